@@ -14,6 +14,10 @@ std::string DrivesRoot();
 // Components that do not exist yet keep the spelling given.
 std::string HostPath(const std::string& windowsPath);
 
+// The absolute Windows form of a path ("c:\Pelloq\Dravik"): drive letter in lower case,
+// resolved against the virtual current directory, "." and ".." applied, separators single.
+std::string FullPathName(const std::string& windowsPath);
+
 // The process-wide current directory, in Windows form ("c:\Pelloq\Dravik\textures").
 // Only this layer keeps it; the process's own working directory never changes.
 bool SetCurrentDirectory(const std::string& windowsPath);

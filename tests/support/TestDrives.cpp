@@ -1,0 +1,37 @@
+#include "tests/support/TestDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sys/Paths.h"
+
+namespace testing_support {
+
+void ResetDrives() {
+  const char* drives = std::getenv("PELLOQ_DRIVES");
+  ASSERT_TRUE(drives != nullptr && *drives != '\0') << "PELLOQ_DRIVES must name the test's drives root";
+  std::filesystem::remove_all(drives);
+  std::filesystem::create_directories(std::filesystem::path(drives) / "c");
+  sys::SetCurrentDirectory("c:\\");
+}
+
+void MakeFolder(const std::string& windowsPath) { std::filesystem::create_directories(sys::HostPath(windowsPath)); }
+
+void WriteBytes(const std::string& windowsPath, const std::string& bytes) {
+  std::filesystem::path host = sys::HostPath(windowsPath);
+  std::filesystem::create_directories(host.parent_path());
+  std::ofstream(host, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& windowsPath) {
+  std::ifstream in(sys::HostPath(windowsPath), std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace testing_support
