@@ -2,97 +2,76 @@
 
 #include <cstring>
 
+#include "geometry/Vector3.h"
+
 RecordReader::RecordReader(const void* data, size_t size)
-    : data_(static_cast<const uint8_t*>(data)), size_(data ? size : 0) {}
+    : begin_(static_cast<const unsigned char*>(data)), cursor_(begin_), end_(begin_ + size) {}
 
-bool RecordReader::Take(size_t count, const uint8_t** at) {
-  if (failed_ || count > Remaining()) {
-    failed_ = true;
+bool RecordReader::Take(void* out, size_t size) {
+  if (!ok_ || Remaining() < size) {
+    ok_ = false;
+    std::memset(out, 0, size);
     return false;
   }
-  *at = data_ + offset_;
-  offset_ += count;
+  std::memcpy(out, cursor_, size);
+  cursor_ += size;
   return true;
 }
 
-bool RecordReader::U16(uint16_t* value) {
-  const uint8_t* at;
-  *value = 0;
-  if (!Take(2, &at)) return false;
-  *value = static_cast<uint16_t>(at[0] | (at[1] << 8));
-  return true;
+uint16_t RecordReader::U16() {
+  unsigned char b[2];
+  Take(b, 2);
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
-bool RecordReader::U32(uint32_t* value) {
-  const uint8_t* at;
-  *value = 0;
-  if (!Take(4, &at)) return false;
-  *value = uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24);
-  return true;
+uint32_t RecordReader::U32() {
+  const uint32_t low = U16();
+  const uint32_t high = U16();
+  return low | (high << 16);
 }
 
-bool RecordReader::I32(int32_t* value) {
-  uint32_t bits;
-  bool ok = U32(&bits);
-  *value = static_cast<int32_t>(bits);
-  return ok;
+float RecordReader::F32() {
+  const uint32_t bits = U32();
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
 }
 
-bool RecordReader::F32(float* value) {
-  uint32_t bits;
-  bool ok = U32(&bits);
-  std::memcpy(value, &bits, sizeof bits);
-  return ok;
+Vector3 RecordReader::Vec3() {
+  const float x = F32();
+  const float y = F32();
+  const float z = F32();
+  return Vector3(x, y, z);
 }
 
-bool RecordReader::Bytes(void* out, size_t count) {
-  const uint8_t* at;
-  if (!Take(count, &at)) {
-    if (count) std::memset(out, 0, count);
-    return false;
+void RecordReader::CString(char* buffer, size_t capacity) {
+  buffer[0] = '\0';
+  if (!ok_) return;
+  const void* nul = std::memchr(cursor_, 0, Remaining());
+  if (!nul) {
+    ok_ = false;
+    return;
   }
-  if (count) std::memcpy(out, at, count);
-  return true;
+  const size_t length = static_cast<size_t>(static_cast<const unsigned char*>(nul) - cursor_);
+  const size_t kept = length < capacity ? length : capacity - 1;
+  std::memcpy(buffer, cursor_, kept);
+  buffer[kept] = '\0';
+  cursor_ += length + 1;
 }
 
-bool RecordReader::Skip(size_t count) {
-  const uint8_t* at;
-  return Take(count, &at);
-}
-
-long RecordReader::TextLength() const {
-  if (failed_) return -1;
-  const void* nul = std::memchr(data_ + offset_, 0, Remaining());
-  return nul ? static_cast<const uint8_t*>(nul) - (data_ + offset_) : -1;
-}
-
-bool RecordReader::String(char* out, size_t capacity) {
-  long length = TextLength();
-  if (capacity) out[0] = '\0';
-  if (length < 0 || static_cast<size_t>(length) + 1 > capacity) {
-    failed_ = true;
-    return false;
+void RecordReader::CStringFitting(char* buffer, size_t capacity) {
+  const void* nul = ok_ ? std::memchr(cursor_, 0, Remaining()) : nullptr;
+  if (nul && static_cast<size_t>(static_cast<const unsigned char*>(nul) - cursor_) >= capacity) {
+    ok_ = false;
   }
-  return Bytes(out, static_cast<size_t>(length) + 1);
+  CString(buffer, capacity);
+  if (!ok_) buffer[0] = '\0';
 }
 
-bool RecordReader::String(std::string* out, size_t maxLength) {
-  long length = TextLength();
-  out->clear();
-  if (length < 0 || static_cast<size_t>(length) > maxLength) {
-    failed_ = true;
-    return false;
+void RecordReader::Skip(size_t size) {
+  if (!ok_ || Remaining() < size) {
+    ok_ = false;
+    return;
   }
-  out->assign(reinterpret_cast<const char*>(Cursor()), static_cast<size_t>(length));
-  return Skip(static_cast<size_t>(length) + 1);
-}
-
-RecordReader RecordReader::Sub(size_t count) {
-  const uint8_t* at = nullptr;
-  if (!Take(count, &at)) {
-    RecordReader failed(nullptr, 0);
-    failed.Fail();
-    return failed;
-  }
-  return RecordReader(at, count);
+  cursor_ += size;
 }

@@ -1,46 +1,44 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-// A cursor over a span of little-endian bytes (a record of a scene file, a compiled map or a
-// robot description). Every read is checked against the end of the span: a read that does not
-// fit sets the failure flag, reads nothing, zeroes its output and returns false; once failed,
-// every later read fails too, so a caller may read a whole record and test Failed() once.
+class Vector3;
+
+// Reads the little-endian fields of one scene-file record body, never past its end. A read
+// that would cross the end fails: it yields zeros, moves nowhere, and marks the reader
+// failed, so a damaged record can be read to its end and refused once with Ok().
 class RecordReader {
  public:
   RecordReader(const void* data, size_t size);
 
-  bool U16(uint16_t* value);
-  bool U32(uint32_t* value);
-  bool I32(int32_t* value);
-  bool F32(float* value);
-  bool Bytes(void* out, size_t count);
-  bool Skip(size_t count);
+  uint16_t U16();
+  uint32_t U32();
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32();
+  Vector3 Vec3();
+  // A NUL-terminated text: copies at most capacity - 1 characters into buffer (always
+  // terminated) and consumes the whole stored text with its NUL. Fails when no NUL lies
+  // before the end.
+  void CString(char* buffer, size_t capacity);
+  // The same for a field that must hold the whole text: a text of capacity characters or
+  // more fails the reader (and yields "").
+  void CStringFitting(char* buffer, size_t capacity);
+  // Copies size bytes; skips size bytes.
+  void Bytes(void* out, size_t size) { Take(out, size); }
+  void Skip(size_t size);
 
-  // A NUL-terminated string that lies inside the span and whose text (NUL included) fits in
-  // `capacity` bytes; the cursor moves past its NUL. A string with no NUL before the end, or
-  // too long for the field, fails the reader.
-  bool String(char* out, size_t capacity);
-  bool String(std::string* out, size_t maxLength);
-
-  // A reader over the next `count` bytes, which this reader skips. Fails both when they do
-  // not fit.
-  RecordReader Sub(size_t count);
-
-  void Fail() { failed_ = true; }
-  bool Failed() const { return failed_; }
-  size_t Offset() const { return offset_; }
-  size_t Remaining() const { return size_ - offset_; }
-  const uint8_t* Cursor() const { return data_ + offset_; }
+  bool Ok() const { return ok_; }
+  // Marks the record damaged (a value that no reading can make sense of).
+  void Fail() { ok_ = false; }
+  size_t Consumed() const { return static_cast<size_t>(cursor_ - begin_); }
+  size_t Remaining() const { return static_cast<size_t>(end_ - cursor_); }
+  bool AtEnd() const { return cursor_ == end_; }
 
  private:
-  bool Take(size_t count, const uint8_t** at);
-  // Length of the text up to the next NUL, or -1 when no NUL lies before the end.
-  long TextLength() const;
+  bool Take(void* out, size_t size);
 
-  const uint8_t* data_;
-  size_t size_;
-  size_t offset_ = 0;
-  bool failed_ = false;
+  const unsigned char* begin_;
+  const unsigned char* cursor_;
+  const unsigned char* end_;
+  bool ok_ = true;
 };

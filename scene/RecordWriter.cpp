@@ -2,39 +2,44 @@
 
 #include <cstring>
 
+#include "geometry/Vector3.h"
+
+void RecordWriter::Put(const void* data, size_t size) {
+  bytes_.append(static_cast<const char*>(data), size);
+}
+
 void RecordWriter::U16(uint16_t value) {
-  bytes_.push_back(static_cast<uint8_t>(value));
-  bytes_.push_back(static_cast<uint8_t>(value >> 8));
+  const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+  Put(b, 2);
 }
 
 void RecordWriter::U32(uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(value >> shift));
+  U16(static_cast<uint16_t>(value));
+  U16(static_cast<uint16_t>(value >> 16));
 }
-
-void RecordWriter::I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
 
 void RecordWriter::F32(float value) {
   uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  std::memcpy(&bits, &value, 4);
   U32(bits);
 }
 
-void RecordWriter::Bytes(const void* data, size_t count) {
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), bytes, bytes + count);
+void RecordWriter::Vec3(const Vector3& v) {
+  F32(v.x);
+  F32(v.y);
+  F32(v.z);
 }
 
-void RecordWriter::String(const char* text) { Bytes(text, std::strlen(text) + 1); }
+void RecordWriter::CString(const char* text) { Put(text, std::strlen(text) + 1); }
 
 size_t RecordWriter::BeginRecord(uint16_t type) {
-  size_t start = bytes_.size();
+  const size_t start = bytes_.size();
   U16(type);
   U32(0);
   return start;
 }
 
-void RecordWriter::EndRecord(size_t start) { PatchU32(start + 2, static_cast<uint32_t>(bytes_.size() - start)); }
-
-void RecordWriter::PatchU32(size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+void RecordWriter::EndRecord(size_t start) {
+  const uint32_t length = static_cast<uint32_t>(bytes_.size() - start);
+  for (int i = 0; i < 4; ++i) bytes_[start + 2 + i] = static_cast<char>(length >> (8 * i));
 }

@@ -1,29 +1,32 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
-// A growing buffer of little-endian bytes: records of the scene file, the compiled map and
-// the robot description are written into it and then to disk in one piece.
+class Vector3;
+
+// Appends the little-endian fields of a scene-file record to a growing byte string, so a
+// record of any size fits. A record head (u16 type, u32 length) is written with BeginRecord
+// and its length filled in by EndRecord, counting the six head bytes.
 class RecordWriter {
  public:
   void U16(uint16_t value);
   void U32(uint32_t value);
-  void I32(int32_t value);
+  void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
   void F32(float value);
-  void Bytes(const void* data, size_t count);
+  void Vec3(const Vector3& v);
   // The text and its NUL.
-  void String(const char* text);
+  void CString(const char* text);
 
-  // Writes a record head: u16 type and a u32 length of 0, filled in by EndRecord with the
-  // length of everything written since, head included. Returns the record's start.
+  // Writes the type and a length placeholder; returns the record's start for EndRecord.
   size_t BeginRecord(uint16_t type);
   void EndRecord(size_t start);
-  void PatchU32(size_t offset, uint32_t value);
 
+  const std::string& Bytes() const { return bytes_; }
   size_t Size() const { return bytes_.size(); }
-  const std::vector<uint8_t>& Data() const { return bytes_; }
 
  private:
-  std::vector<uint8_t> bytes_;
+  void Put(const void* data, size_t size);
+
+  std::string bytes_;
 };

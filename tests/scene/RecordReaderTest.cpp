@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "geometry/Vector3.h"
 #include "scene/RecordWriter.h"
 
 TEST(RecordReaderTest, RoundTripsEveryFieldKindLittleEndian) {
@@ -12,48 +13,41 @@ TEST(RecordReaderTest, RoundTripsEveryFieldKindLittleEndian) {
   out.U16(0xBEEF);
   out.I32(-2);
   out.F32(0.3f);
-  out.String("abc");
+  out.Vec3(Vector3(1, 2, 3));
+  out.CString("abc");
   out.EndRecord(start);
 
-  const std::vector<uint8_t>& bytes = out.Data();
-  ASSERT_EQ(bytes.size(), 6u + 2 + 4 + 4 + 4);
+  const std::string& bytes = out.Bytes();
+  ASSERT_EQ(bytes.size(), 6u + 2 + 4 + 4 + 12 + 4);
   EXPECT_EQ(bytes[0], 7);
-  EXPECT_EQ(bytes[2], 20);  // length includes the head
-  EXPECT_EQ(bytes[6], 0xEF);
-  EXPECT_EQ(bytes[7], 0xBE);
+  EXPECT_EQ(bytes[2], 32);  // the length counts the head
+  EXPECT_EQ(static_cast<uint8_t>(bytes[6]), 0xEF);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[7]), 0xBE);
 
   RecordReader in(bytes.data(), bytes.size());
-  uint16_t type, u16;
-  uint32_t length;
-  int32_t i32;
-  float f32;
+  EXPECT_EQ(in.U16(), 7);
+  EXPECT_EQ(in.U32(), 32u);
+  EXPECT_EQ(in.U16(), 0xBEEF);
+  EXPECT_EQ(in.I32(), -2);
+  EXPECT_EQ(in.F32(), 0.3f);
+  Vector3 v = in.Vec3();
+  EXPECT_EQ(v.z, 3);
   char text[4];
-  EXPECT_TRUE(in.U16(&type) && in.U32(&length) && in.U16(&u16) && in.I32(&i32) && in.F32(&f32) &&
-              in.String(text, sizeof text));
-  EXPECT_EQ(type, 7);
-  EXPECT_EQ(length, 20u);
-  EXPECT_EQ(u16, 0xBEEF);
-  EXPECT_EQ(i32, -2);
-  EXPECT_EQ(f32, 0.3f);
+  in.CStringFitting(text, sizeof text);
   EXPECT_STREQ(text, "abc");
-  EXPECT_EQ(in.Remaining(), 0u);
-  EXPECT_FALSE(in.Failed());
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_TRUE(in.Ok());
 }
 
 TEST(RecordReaderTest, ReadsPastTheEndFailAndStayFailed) {
   const uint8_t bytes[] = {1, 2, 3};
   RecordReader in(bytes, sizeof bytes);
-  uint32_t value = 99;
-  EXPECT_FALSE(in.U32(&value));
-  EXPECT_EQ(value, 0u);
-  EXPECT_TRUE(in.Failed());
-  uint16_t small = 5;
-  EXPECT_FALSE(in.U16(&small));  // would fit, but the reader has failed
-  EXPECT_EQ(small, 0);
-  EXPECT_EQ(in.Offset(), 0u);
+  EXPECT_EQ(in.U32(), 0u);
+  EXPECT_FALSE(in.Ok());
+  EXPECT_EQ(in.U16(), 0);  // would fit, but the reader has failed
 }
 
-TEST(RecordReaderTest, StringsNeedANulInsideTheSpanAndRoomInTheField) {
+TEST(RecordReaderTest, FittingStringsNeedANulInsideTheSpanAndRoomInTheField) {
   struct Case {
     std::string bytes;
     size_t capacity;
@@ -66,30 +60,9 @@ TEST(RecordReaderTest, StringsNeedANulInsideTheSpanAndRoomInTheField) {
   };
   for (const Case& c : cases) {
     RecordReader in(c.bytes.data(), c.bytes.size());
-    char field[100];
-    EXPECT_EQ(in.String(field, c.capacity), c.ok) << c.bytes;
-    EXPECT_EQ(in.Failed(), !c.ok);
-    if (!c.ok) {
-      EXPECT_STREQ(field, "");
-    }
-    std::string text;
-    RecordReader again(c.bytes.data(), c.bytes.size());
-    EXPECT_EQ(again.String(&text, c.capacity - 1), c.ok) << c.bytes;
+    char field[100] = "old";
+    in.CStringFitting(field, c.capacity);
+    EXPECT_EQ(in.Ok(), c.ok) << c.bytes;
+    EXPECT_STREQ(field, c.ok ? c.bytes.c_str() : "");
   }
-}
-
-TEST(RecordReaderTest, SubReaderIsBoundedAndAdvancesTheParent) {
-  const uint8_t bytes[] = {1, 0, 2, 0, 3, 0};
-  RecordReader in(bytes, sizeof bytes);
-  RecordReader sub = in.Sub(2);
-  uint16_t value;
-  EXPECT_TRUE(sub.U16(&value));
-  EXPECT_EQ(value, 1);
-  EXPECT_FALSE(sub.U16(&value));
-  EXPECT_EQ(in.Offset(), 2u);
-  EXPECT_TRUE(in.U16(&value));
-  EXPECT_EQ(value, 2);
-  RecordReader tooLong = in.Sub(5);
-  EXPECT_TRUE(tooLong.Failed());
-  EXPECT_TRUE(in.Failed());
 }
