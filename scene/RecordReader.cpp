@@ -25,9 +25,9 @@ uint16_t RecordReader::U16() {
 }
 
 uint32_t RecordReader::U32() {
-  const uint32_t low = U16();
-  const uint32_t high = U16();
-  return low | (high << 16);
+  unsigned char b[4];
+  Take(b, 4);
+  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
 float RecordReader::F32() {

@@ -45,6 +45,7 @@ TEST(RecordReaderTest, ReadsPastTheEndFailAndStayFailed) {
   EXPECT_EQ(in.U32(), 0u);
   EXPECT_FALSE(in.Ok());
   EXPECT_EQ(in.U16(), 0);  // would fit, but the reader has failed
+  EXPECT_EQ(in.Consumed(), 0u);
 }
 
 TEST(RecordReaderTest, FittingStringsNeedANulInsideTheSpanAndRoomInTheField) {
