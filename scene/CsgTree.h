@@ -1,0 +1,102 @@
+#pragma once
+#include <vector>
+
+#include "geometry/Matrix.h"
+#include "geometry/Vector3.h"
+#include "scene/BrushData.h"
+#include "scene/BrushPolygon.h"
+
+// A polygon of a CSG tree: a brush polygon with the brush it came from.
+struct CsgPolygon : BrushPolygon {
+  int usedAsSplitter = 0;
+  BrushData* owner = nullptr;
+  // Index of the polygon among its owner's world polygons.
+  int ownerIndex = 0;
+};
+
+struct CsgPlane {
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+};
+
+struct CsgNode {
+  int frontIsLeaf = 0;
+  int plane = -1;
+  int front = -1;  // a leaf when frontIsLeaf, else a node; -1 none
+  int back = -1;   // a node; -1 solid
+};
+
+// The polygons [first, end) of the tree's polygon array.
+struct CsgLeaf {
+  int first = 0;
+  int end = 0;
+};
+
+// The space-partitioning tree over one brush's world polygons used by the CSG steps. Every
+// node splits space by the plane of one of the brush's polygons; what lies in front of a node
+// with no polygon left to split by is a leaf of polygons, what lies behind a node with nothing
+// behind it is solid. Another tree's polygons pushed down it are split at the planes and
+// flagged deleted where they end in solid (or, in the other mode, empty) space.
+class CsgTree {
+ public:
+  // Classification of a point or polygon against a plane.
+  enum Side { kFront = 1, kBack = 2, kOn = 3, kSpanning = 4 };
+
+  // Builds the tree over one brush's world polygons (many false), or over the undeleted
+  // polygons of more than two vertices of the trees of count brushes (many true).
+  void Build(BrushData* data, int count, bool many);
+  // Pushes target polygons down this tree from node; indices null means all of the target's.
+  // removeBack: the target keeps what lies outside this tree's solid, else what lies inside.
+  // coplanarToBack: a target face lying on a face of this tree and facing the same way goes
+  // to the back.
+  void ClipPolygons(int node, const int* indices, int count, CsgTree* target, bool removeBack,
+                    bool coplanarToBack);
+  // Turns every undeleted polygon inside out.
+  void Invert();
+  // Appends a copy (light-map index -1, not yet a splitter, not deleted); returns its index.
+  int AddPolygon(const CsgPolygon& polygon);
+  CsgTree* Clone() const;
+
+  // The crossing of the segment p0 p1 with a plane; false when the segment is parallel to it
+  // or does not reach it. *t receives the parameter along the segment.
+  static bool IntersectSegment(const Vector3& p0, const Vector3& p1, const Vector3& planePoint,
+                               const Vector3& planeNormal, Vector3* hit, float* t);
+  static Side ClassifyPoint(const Vector3& p, const Vector3& planePoint, const Vector3& planeNormal);
+  static Side ClassifyPolygon(const BrushPolygon& polygon, const Vector3& planePoint,
+                              const Vector3& planeNormal);
+  // Two normals of coplanar polygons face the same way when their dot product is positive.
+  static bool SameFacing(const Vector3& n, const Vector3& m);
+  // Splits a spanning polygon into the part in front of the plane and the part behind it.
+  static void Split(const CsgPolygon& polygon, const Vector3& planePoint, const Vector3& planeNormal,
+                    CsgPolygon* front, CsgPolygon* back);
+  // The unit normal of three vertices, each first transformed by m when it is given.
+  static Vector3 PolygonNormal(const BspVertex& a, const BspVertex& b, const BspVertex& c, const Matrix* m);
+  // Every component within 0.001.
+  static bool NearlyEqual(const Vector3& a, const Vector3& b);
+
+  std::vector<CsgPolygon> polygons;
+  std::vector<int> deleted;  // 1 = the polygon at the same index is deleted
+  BrushData* source = nullptr;
+  int root = -1;
+  std::vector<CsgPlane> planes;
+  std::vector<CsgNode> nodes;
+  std::vector<CsgLeaf> leaves;
+  // 1 whenever the tree has been the target of a clip, 0 after a build.
+  int changed = 0;
+
+  int PolygonCount() const { return static_cast<int>(polygons.size()); }
+
+ private:
+  using List = std::vector<CsgPolygon>;
+
+  void BuildNode(int node, List list);
+  int ChooseSplitter(List& list) const;
+  int NewNode();
+  int NewLeaf(List& list);
+};
+
+// Whether point lies inside the convex polygon (edges included); m transforms the polygon's
+// vertices when given.
+bool PointInPolygon(Vector3 point, const BrushPolygon* polygon, const Matrix* m);
+// Whether an edge of either polygon passes through the other.
+bool PolygonsIntersect(const BrushPolygon* a, const BrushPolygon* b, const Matrix* ma, const Matrix* mb);
