@@ -1,0 +1,163 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "geometry/Matrix43.h"
+#include "geometry/Vector3.h"
+
+// Up to 50 meshes read from one .j model file, in its text form (version 0.01) or its
+// binary form (version 0.02). Parsing, normals and the mesh copies need neither a device
+// nor a texture table; the classes built on Model read the per-mesh arrays directly.
+//
+// Invariants after every parse, successful or not: for each mesh m in 0 .. lastMesh,
+// verts[m] and faces[m] hold nverts[m] and nfaces[m] entries, every face names vertices of
+// its own mesh (as global indices), uv[m] is either empty (untextured) or holds one pair per
+// vertex, and frames[m] holds numFrames[m] vertex frames once a vertex-frame mesh is
+// complete.
+class Model {
+ public:
+  static constexpr int kMaxMeshes = 50;
+  static constexpr int kMaxFrames = 50;
+  // A file of this size or more is refused.
+  static constexpr size_t kMaxFileSize = 500000;
+  // Indices are 16-bit and global over all meshes.
+  static constexpr int kMaxVertices = 65536;
+  static constexpr size_t kMaxTokenLength = 51;
+  static constexpr size_t kTokenBufferSize = kMaxTokenLength + 1;
+  static constexpr size_t kMaxObjectNameLength = 199;
+  static constexpr size_t kMaxNameLength = 99;
+
+  // Token kinds of the text form, as NextToken reports them.
+  enum TokenKind {
+    kTokenInteger = 0,
+    kTokenReal = 1,
+    kTokenComma = 2,
+    kTokenSemicolon = 3,
+    kTokenGeometry = 4,
+    kTokenWord = 5,
+    kTokenTindercap = 6,
+    kTokenOpenBrace = 7,
+    kTokenCloseBrace = 8,
+    kTokenTextureInfo = 9,
+    kTokenTextureName = 10,
+    kTokenEnd = 11,
+    kTokenKeyFrame = 12,
+    kTokenFrame = 13,
+    kTokenNumFrames = 14,
+    kTokenTMMatrices = 15,
+  };
+
+  // Mesh kinds.
+  enum { kStatic = 0, kVertexFrames = 1, kMatrixFrames = 2 };
+
+  Model();
+  virtual ~Model();
+
+  // The empty state. The texture ids are left as they are.
+  void Init();
+  // Frees every mesh and buffer; loaded becomes false. Callers follow it with Init.
+  void Release();
+
+  // Parses the file and computes the totals; no buffers, textures or normals. After a
+  // failed parse the totals stay 0.
+  void LoadGeometry(const char* path);
+
+  // Parses a text that ends at its NUL (a text-form file read by the caller).
+  bool Parse(char* text);
+  // Parses `length` bytes of either form; text[length] must be a NUL.
+  bool Parse(char* text, size_t length);
+
+  // Flat normals: each vertex gets the normal of the last triangle that names it.
+  void ComputeNormals();
+
+  void GetCounts(int* totalVerts, int* totalFaces) const;
+  // Writes all triangles' indices (three per triangle, 16 bits) into *indices and all
+  // positions into *verts; the caller sizes both with GetCounts.
+  void CopyMesh(Vector3** verts, short** indices) const;
+
+  // Reads a model file whole into *text (NUL-terminated). Shows "Error: cannot open file" or
+  // the too-large message and returns false when it cannot.
+  static bool ReadFile(const char* path, std::vector<char>* text);
+
+  // The tokenizer of the text form; always true. tokenText needs kTokenBufferSize bytes; a
+  // longer token is cut there (and refused by the readers).
+  bool NextToken(char** cursor, char* tokenText, int* kind);
+
+  // Text-form readers; each starts just after its keyword.
+  bool ParseHeader(char** cursor, bool* isText);
+  // False also marks the normal end of the object list.
+  bool ParseObject(char** cursor);
+  bool ParseGeometry(char** cursor);
+  bool ParseTextureInfo(char** cursor);
+  bool ParseKeyFrame(char** cursor);
+  bool ParseFrame(char** cursor);
+  bool ParseTMMatrices(char** cursor);
+
+  // Binary-form readers; each starts just after its tag.
+  // False also marks the normal end of the object list.
+  bool ReadObjectChunk(char** cursor);
+  bool ReadGeometryChunk(char** cursor);
+  bool ReadTextureChunk(char** cursor);
+  bool ReadKeyFrameChunk(char** cursor);
+  bool ReadTMChunk(char** cursor);
+  bool ReadFrameChunk(char** cursor);
+
+  bool billboardBuilt = false;
+  bool loaded = false;
+  bool parseOk = true;
+  int totalVerts = 0;
+  int totalFaces = 0;
+  int vertexBase = 0;
+  int nverts[kMaxMeshes];
+  int nfaces[kMaxMeshes];
+  // numFrames + 1 matrices of a matrix-animated mesh, else empty.
+  std::vector<Matrix43> tm[kMaxMeshes];
+  // Positions stored as (x, z, -y) of the file's (x, y, z).
+  std::vector<Vector3> verts[kMaxMeshes];
+  // The three global vertex indices of each triangle, as floats.
+  std::vector<Vector3> faces[kMaxMeshes];
+  // u in x, v in y; empty for an untextured mesh.
+  std::vector<Vector3> uv[kMaxMeshes];
+  // Vertex frames 1 .. numFrames: frames[m][f] is frame f + 1.
+  std::vector<std::vector<Vector3>> frames[kMaxMeshes];
+  std::vector<Vector3> normals[kMaxMeshes];
+  int numFrames[kMaxMeshes];
+  int lastMesh = -1;
+  int frameCounter = 0;
+  // Texture file names; empty when the mesh names none.
+  std::string texName[kMaxMeshes];
+  int currentFrame = 0;
+  int meshType[kMaxMeshes];
+  int texId[kMaxMeshes] = {};
+
+ private:
+  bool Fail(const char* message);
+  bool ReadToken(char** cursor, char* tokenText, int* kind);
+  bool ReadNumber(char** cursor, double* value);
+  bool ReadPosition(char** cursor, Vector3* position);
+  bool ReadCount(char** cursor, int* count);
+  bool ReadFaceIndex(char** cursor, int meshVerts, float* index);
+  bool SkipUnknownItem(char** cursor);
+  bool ReadNameTokens(char** cursor, size_t maxLength, std::string* name);
+
+  bool Take(char** cursor, void* bytes, size_t size);
+  bool ReadU16(char** cursor, unsigned* value);
+  bool ReadU32(char** cursor, unsigned* value);
+  bool ReadF32(char** cursor, float* value);
+  bool ReadChunkName(char** cursor, std::string* name);
+  bool ReadBinaryPositions(char** cursor, int count, std::vector<Vector3>* positions);
+  bool SkipUnknownChunk(char** cursor);
+
+  bool BeginMesh();
+  bool CheckVertexCount(int count);
+  void CommitGeometry(std::vector<Vector3>&& positions, std::vector<Vector3>&& triangles);
+  bool BeginKeyFrame(int count);
+  void CommitFrame(std::vector<Vector3>&& positions);
+  void FinishMesh();
+  void ComputeTotals();
+
+  const char* dataEnd_ = nullptr;
+  bool tokenCut_ = false;
+  bool meshHasGeometry_ = false;
+};
