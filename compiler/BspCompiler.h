@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "compiler/BSPMemoryAllocate.h"
+#include "compiler/FlowStep.h"
+
+// Builds the solid-leaf BSP tree of the committed brushes' faces, the portals between its
+// empty leaves and the potentially visible set of every leaf, into the arrays of
+// BSPMemoryAllocate.
+class BspCompiler : public BSPMemoryAllocate {
+ public:
+  BspCompiler() = default;
+  ~BspCompiler() override = default;
+
+  // Tree construction.
+  // A new build-list record copying the face (vertices, count, texture; the vertex array is
+  // copied), with the fan indices and the unit normal of the face's winding; linked after
+  // previous when that is given.
+  BspFace* AddFace(BspFace* previous, const BspFace& face);
+  static int32_t PointSide(const float point[3], const BspPlane& plane);
+  static int32_t PolygonSide(const BspPlane& plane, const BspFace& face);
+  static int32_t PolygonSide(const BspPlane& plane, const BspPortal& portal);
+  // Marks the best face of the list as splitter and appends its plane; answers the plane
+  // index, or -1 for an empty list.
+  int32_t ChooseSplitter(BspFace* list);
+  // Builds node `node` and everything below it from the list, which it consumes.
+  void BuildTree(int32_t node, BspFace* list);
+  // Splits a spanning face into two new records (normal and vertices set; the caller copies
+  // the other fields).
+  static void SplitFace(const BspFace& face, const BspPlane& plane, BspFace& front, BspFace& back);
+  static bool IntersectEdge(const float a[3], const float b[3], const float planePoint[3],
+                            const float planeNormal[3], float out[3], float* t);
+  static void GrowBounds(float boxMin[3], float boxMax[3], const BspFace* list);
+
+  // Portals.
+  void BuildPortals();
+  BspPortal* MakeNodePortal(int32_t node);
+  BspPortal* SendPortalDownTree(int32_t node, BspPortal* portal);
+  static void SplitPortal(const BspPortal& portal, const BspPlane& plane, BspPortal& front,
+                          BspPortal& back);
+  // 0: keep the fragment at *slot (a new slot, or one whose shorter portal it replaced);
+  // 1: discard it.
+  int32_t FindPortalSlot(BspPortal* fragment, int32_t* slot);
+  static void UnlinkPortal(BspPortal* fragment);
+  static void GetPolygonBounds(const BspPortal& portal, float boxMin[3], float boxMax[3]);
+  static BspPlane GetPortalPlane(const BspPortal& portal);
+
+  // Potentially visible set.
+  void ComputePVS();
+  void SetUpVisPortals();
+  void ComputeMightSee();
+  void FloodMightSee(int32_t visPortal, int32_t leaf);
+  void FlowAllPortals();
+  int32_t NextPortalToFlow();
+  void FlowThroughLeaf(int32_t leaf, int32_t visPortal, FlowStep* previous);
+  PortalPoints* ClipPortalPoints(PortalPoints* points, const BspPlane& plane, bool keepOn);
+  PortalPoints* ClipBySeparators(PortalPoints* source, PortalPoints* pass, PortalPoints* target,
+                                 bool flip);
+  void BuildLeafSets();
+  int32_t PackLeafSet(const uint8_t* row, std::vector<uint8_t>& out) const;
+  static PortalPoints* NewPortalPoints(int32_t count);
+  static PortalPoints* CopyPortalPoints(const PortalPoints* list);
+  static void FreePortalPoints(PortalPoints* list);
+  static void SetBit(uint8_t* set, int32_t leaf);
+  static bool TestBit(const uint8_t* set, int32_t leaf);
+  void FreeVisData();
+
+  int32_t rowBytes = 0;
+  uint8_t lightmapsReady = 0;
+  int32_t pvsSize = 0;
+  std::vector<uint8_t> portalFlags;  // one per directed portal, for the might-see pass
+  int32_t floodCount = 0;
+  int32_t flagCount = 0;
+  int32_t testLevel = 2;
+  // Portals whose direction could not be judged, left out of the visibility pass.
+  int32_t skippedPortals = 0;
+
+ private:
+  void CloseLeaf(int32_t node, BspFace* frontList, const float boxMin[3], const float boxMax[3]);
+  void AddLeafPortal(int32_t leaf, int32_t index);
+  // The separator clips of one flow step; false (with the other outline freed) when one of
+  // them leaves nothing.
+  bool ClipBySeparatorLevels(PortalPoints* pass, PortalPoints*& source, PortalPoints*& target);
+  bool LeadsSomewhereNew(const uint8_t* mightSee, int32_t visPortal) const;
+
+  std::vector<uint8_t> flowPath_;  // leaves on the current flow's path
+};

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "compiler/BspCompiler.h"
+#include "geometry/BspMapFormat.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/compiler/SceneBuilder.h"
+
+using testing_support::MessageBoxRecorder;
+
+namespace {
+
+struct Compiled {
+  BspCompiler compiler;
+  ~Compiled() {
+    compiler.FreeVisData();
+    compiler.FreeArrays();
+  }
+};
+
+bool Sees(const BspCompiler& compiler, int from, int to) {
+  const std::vector<int> leaves = VisibleLeaves(compiler, from);
+  return std::find(leaves.begin(), leaves.end(), to) != leaves.end();
+}
+
+// Rooms of 10 x 10 x 10 along x, joined by door tunnels through walls 4 thick; the doors
+// are 2 wide and 4 high at the given y.
+void AddRoomsInALine(SceneBuilder& scene, const std::vector<float>& doorY) {
+  const size_t rooms = doorY.size() + 1;
+  for (size_t r = 0; r < rooms; ++r) {
+    const float x0 = float(r) * 14;
+    std::vector<std::array<SceneBuilder::Point, 3>> doors;
+    if (r > 0) doors.push_back({{{0, 0, 0}, {0, doorY[r - 1], 0}, {0, doorY[r - 1] + 2, 4}}});
+    if (r + 1 < rooms) doors.push_back({{{1, 0, 0}, {0, doorY[r], 0}, {0, doorY[r] + 2, 4}}});
+    scene.AddRoomWithDoors({x0, 0, 0}, {x0 + 10, 10, 10}, doors);
+    if (r + 1 < rooms) scene.AddTunnel({x0 + 10, doorY[r], 0}, {x0 + 14, doorY[r] + 2, 4});
+  }
+}
+
+}  // namespace
+
+TEST(Portals, NodeSquareOfAFloorUsesTheYAxis) {
+  SceneBuilder scene;
+  scene.AddRect(2, 0, 1, {0, 0, 0}, {4, 2, 0});
+  Compiled c;
+  scene.Compile(c.compiler, false);
+  BspPortal* portal = c.compiler.MakeNodePortal(0);
+  // Centre (2, 1, 0); half diagonal |(2, 1, 0)| = sqrt(5); u = (w, 0, 0), v = (0, -w, 0).
+  const float w = std::sqrt(5.0f);
+  const float expected[4][2] = {{2 + w, 1 + w}, {2 + w, 1 - w}, {2 - w, 1 - w}, {2 - w, 1 + w}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(portal->vertices[i].position[0], expected[i][0], 1e-5) << i;
+    EXPECT_NEAR(portal->vertices[i].position[1], expected[i][1], 1e-5) << i;
+    EXPECT_EQ(portal->vertices[i].diffuse, 0x5000B400u);
+  }
+  EXPECT_EQ(std::vector<uint16_t>(portal->indices, portal->indices + 6), (std::vector<uint16_t>{0, 1, 3, 3, 1, 2}));
+  BSPMemoryAllocate::DeletePortalRecord(portal);
+}
+
+TEST(Portals, LongerFragmentReplacesTheStoredPortalOfItsLeafPair) {
+  Compiled c;
+  BspCompiler& compiler = c.compiler;
+  compiler.AllocateArrays();
+  auto square = [](float size, int a, int b) {
+    auto* portal = new BspPortal{};
+    portal->vertexCount = 2;
+    portal->vertices = new BspVertex[2]{};
+    portal->vertices[1].position[0] = size;
+    portal->vertices[1].position[1] = size;
+    portal->leafCount = 2;
+    portal->leaves[0] = a;
+    portal->leaves[1] = b;
+    return portal;
+  };
+  compiler.portals[0] = square(2, 0, 1);
+  compiler.AppendPortal();
+  int32_t slot = -1;
+  BspPortal* same = square(2, 1, 0);
+  EXPECT_EQ(compiler.FindPortalSlot(same, &slot), 1);  // equal: the stored one stays
+  BSPMemoryAllocate::DeletePortalRecord(same);
+  BspPortal* longer = square(3, 1, 0);
+  EXPECT_EQ(compiler.FindPortalSlot(longer, &slot), 0);
+  EXPECT_EQ(slot, 0);
+  compiler.portals[0] = longer;
+  BspPortal* other = square(1, 1, 2);
+  EXPECT_EQ(compiler.FindPortalSlot(other, &slot), 0);
+  EXPECT_EQ(slot, 1);
+  BSPMemoryAllocate::DeletePortalRecord(other);
+}
+
+TEST(Portals, TwoRoomsJoinedByADoorwaySeeEachOther) {
+  SceneBuilder scene;
+  scene.AddRoomWithDoors({0, 0, 0}, {10, 10, 10}, {{{{1, 0, 0}, {0, 4, 0}, {0, 6, 4}}}});
+  scene.AddRoomWithDoors({10, 0, 0}, {20, 10, 10}, {{{{0, 0, 0}, {0, 4, 0}, {0, 6, 4}}}});
+  Compiled c;
+  scene.Compile(c.compiler);
+  const BspCompiler& compiler = c.compiler;
+  ASSERT_EQ(compiler.leafCount, 2);
+  ASSERT_EQ(compiler.portalCount, 1);
+  const BspPortal& portal = *compiler.portals[0];
+  EXPECT_EQ(std::min(portal.leaves[0], portal.leaves[1]), 0);
+  EXPECT_EQ(std::max(portal.leaves[0], portal.leaves[1]), 1);
+  const int a = LeafAt(compiler, {5, 5, 5});
+  const int b = LeafAt(compiler, {15, 5, 5});
+  ASSERT_NE(a, b);
+  // Each leaf lists one directed portal out of it after the visibility pass.
+  EXPECT_EQ(compiler.leaves[size_t(a)].portalCount, 1);
+  EXPECT_EQ(compiler.leaves[size_t(b)].portalCount, 1);
+  EXPECT_EQ(VisibleLeaves(compiler, a), (std::vector<int>{0, 1}));
+  EXPECT_EQ(VisibleLeaves(compiler, b), (std::vector<int>{0, 1}));
+}
+
+TEST(Visibility, ThreeRoomsSeeTheFarRoomOnlyThroughAlignedDoors) {
+  struct Case {
+    std::vector<float> doorY;
+    bool farVisible;
+  } cases[] = {{{0, 8}, false}, {{4, 4}, true}};
+  for (const Case& c : cases) {
+    SceneBuilder scene;
+    AddRoomsInALine(scene, c.doorY);
+    Compiled compiled;
+    scene.Compile(compiled.compiler);
+    const BspCompiler& compiler = compiled.compiler;
+    const int first = LeafAt(compiler, {5, 5, 5});
+    const int middle = LeafAt(compiler, {19, 5, 5});
+    const int last = LeafAt(compiler, {33, 5, 5});
+    ASSERT_GE(first, 0);
+    ASSERT_GE(last, 0);
+    EXPECT_TRUE(Sees(compiler, first, middle));
+    EXPECT_TRUE(Sees(compiler, middle, last));
+    EXPECT_EQ(Sees(compiler, first, last), c.farVisible) << c.doorY[1];
+    EXPECT_EQ(Sees(compiler, last, first), c.farVisible) << c.doorY[1];
+  }
+}
+
+TEST(Visibility, UndecidablePortalDirectionIsReportedAndLeftOut) {
+  MessageBoxRecorder boxes;
+  Compiled c;
+  BspCompiler& compiler = c.compiler;
+  compiler.AllocateArrays();
+  // Two leaves whose box centres both lie on the portal's plane z = 0.
+  for (int i = 0; i < 2; ++i) {
+    BspLeaf& leaf = compiler.leaves[size_t(i)];
+    leaf.boxMin[2] = -1;
+    leaf.boxMax[2] = 1;
+    leaf.boxMin[0] = float(i);
+    leaf.boxMax[0] = float(i) + 1;
+    compiler.AppendLeaf();
+  }
+  auto* portal = new BspPortal{};
+  portal->vertexCount = 3;
+  portal->vertices = new BspVertex[3]{};
+  portal->vertices[1].position[0] = 1;
+  portal->vertices[2].position[1] = 1;
+  portal->normal[2] = 1;
+  portal->leafCount = 2;
+  portal->leaves[1] = 1;
+  compiler.portals[0] = portal;
+  compiler.AppendPortal();
+  compiler.ComputePVS();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Fatal Error: Cannot calculate Portal to Leaf Direction");
+  EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+  EXPECT_EQ(boxes.boxes()[0].flags, sys::MB_ICONERROR);
+  EXPECT_EQ(compiler.skippedPortals, 1);
+  EXPECT_TRUE(compiler.visPortals.empty());
+  EXPECT_EQ(VisibleLeaves(compiler, 0), (std::vector<int>{0}));
+}
