@@ -3,7 +3,7 @@
 
 class BaseObject;
 
-// The group table and the undo manager as the scene objects see them. Both live beside the
+// The group table, the undo manager and the draw queue as the scene objects see them. Both live beside the
 // objects in the scene model; they install themselves here when they are constructed. With
 // none installed the calls are harmless: objects get no group entry, every object is its own
 // top-level entry, and nothing is recorded for undo.
@@ -21,6 +21,9 @@ class SceneHooks {
   virtual void GetGroupMembers(std::list<BaseObject*>& out, int* entry) {}
   // set: the entry's name = buffer; otherwise the name is copied into buffer (100 bytes).
   virtual void GroupName(int entry, char* buffer, bool set) {}
+
+  // Draw queue: hands an object to a bucket of the frame's queue.
+  virtual void AddToBucket(int bucket, BaseObject* object) {}
 
   // Undo: records the current state of the objects before they change.
   virtual void SaveState(std::list<BaseObject*> objects, bool placeholders) {}

@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+
+#include "geometry/AABB.h"
+#include "geometry/Sphere.h"
+#include "geometry/Vector3.h"
+
+class RecordReader;
+class RecordWriter;
+
+// Every thing that can stand in the editor's scene: a name and a kind, the pose, the centre
+// offset that maps the object's own geometry onto its position, the pivot and rotation of a
+// group turn in progress, the bounds, the flags that tell the editor how to treat the object,
+// and its entry in the group table. Kinds are told apart by their type name.
+class BaseObject {
+ public:
+  static constexpr int kNameSize = 100;
+
+  BaseObject();
+  BaseObject(const BaseObject&) = delete;
+  BaseObject& operator=(const BaseObject&) = delete;
+
+  // The virtual operations, in the order the rest of the system knows them.
+  virtual bool IntersectRay(const Vector3& origin, const Vector3& dir, Vector3* hit);
+  virtual bool TestRay(const Vector3& origin, const Vector3& dir);
+  // Appends the object's record (the base writes the common body).
+  virtual void Save(RecordWriter& out);
+  // Reads the object's record body; false when it is damaged (the object is then unusable
+  // and the record is skipped). The base reads the common body.
+  virtual bool Load(RecordReader& in);
+  virtual ~BaseObject();
+  virtual void Render(void** vertexCursor, int* triangleCount);
+  virtual Vector3 GetPosition();
+  virtual Vector3 GetRotation();
+  virtual Vector3 GetGroupRotation();
+  virtual Vector3 GetScale();
+  virtual void SetPosition(Vector3 v, bool relative);
+  virtual void SetRotation(float x, float y, float z);
+  virtual void SetGroupRotation(float x, float y, float z);
+  // relative: the scale grows by v (a sum, not a product).
+  virtual void SetScale(Vector3 v, bool relative);
+  virtual void SetPivot(Vector3 point);
+  virtual void ShowProperties(bool show);
+  virtual void OnPropertyChanged(int zero, const char* text, int row);
+  // Copies into *out when it is not null; kinds that can be cloned allocate it first.
+  virtual void Clone(BaseObject** out, bool keepGroupEntry);
+  virtual void SwapIn();
+  virtual void SwapOut();
+
+  const char* GetName() const { return name; }
+  // Keeps at most 99 characters; a null text changes nothing.
+  void SetName(const char* text);
+  const char* GetTypeName() const { return typeName; }
+  int GetGroupEntry() const { return groupEntry; }
+  Sphere* GetSphere() { return &bounds; }
+  AABB* GetAABB() { return &box; }
+  bool IsIndexed() const { return indexed; }
+  bool IsSelected() const { return selected; }
+  bool IsUndoable() const { return undoable; }
+  bool IsSceneObject() const { return sceneObject; }
+  bool IsInOctTree() const { return inOctTree; }
+  bool IsBspObject() const { return bspObject; }
+  void SetInOctTree(bool value) { inOctTree = value; }
+  void SetPickMark() { pickMark = true; }
+  bool HasPickMark() const { return pickMark; }
+  int GetBspIndex() const { return bspIndex; }
+  void SetBspIndex(int index) { bspIndex = index; }
+  int GetRenderBucket() const { return renderBucket; }
+  Vector3 GetCentreOffset() const { return centreOffset; }
+  Vector3 GetPivot() const { return pivot; }
+  // Stamps of the compiled-map drawing and lighting passes.
+  int GetDrawStamp() const { return drawStamp; }
+  void SetDrawStamp(int stamp) { drawStamp = stamp; }
+  int GetLightStamp() const { return lightStamp; }
+  void SetLightStamp(int stamp) { lightStamp = stamp; }
+
+  void Select(bool showProperties);
+  void Deselect(bool showProperties);
+  void RegisterWithGroupManager();
+  // Folds a pending group rotation about the pivot into position and rotation.
+  void BakeGroupTransform();
+
+  // The callback of every panel row of a scene object: hands the edit to the object.
+  static void OnPanelMessage(const char* text, int zero, int row, void* object);
+
+  // One-sided ray-triangle test (triangles seen from behind never hit; hits behind the
+  // origin count).
+  static bool IntersectTriangle(const Vector3& origin, const Vector3& dir, Vector3 a, Vector3 b, Vector3 c,
+                                Vector3* hit);
+  static bool TestTriangle(const Vector3& origin, const Vector3& dir, Vector3 a, Vector3 b, Vector3 c);
+  // Both sides; *t receives the ray parameter of the hit.
+  static bool IntersectTriangleTwoSided(const Vector3& origin, const Vector3& dir, Vector3 a, Vector3 b,
+                                        Vector3 c, Vector3* hit, double* t);
+
+  // The program-wide counter that numbers new objects ("Object%d").
+  static int objectCounter;
+
+ protected:
+  // Copies at most 99 characters of text into a 100-byte name field.
+  static void CopyName(char* field, const char* text);
+
+  int32_t renderBucket = 0;
+  int32_t drawStamp = 0;
+  int32_t lightStamp = 0;
+  bool indexed = true;
+  bool bspObject = false;
+  bool sceneObject = true;
+  char name[kNameSize] = {};
+  char typeName[kNameSize] = {};
+  bool pickMark = false;
+  int32_t bspIndex = -1;
+  Sphere bounds;
+  AABB box;
+  Vector3 rotation{0, 0, 0};
+  Vector3 position{0, 0, 0};
+  Vector3 scale{1, 1, 1};
+  bool selected = false;
+  bool inOctTree = false;
+  Vector3 centreOffset{0, 0, 0};
+  Vector3 pivot{0, 0, 0};
+  Vector3 groupRotation{0, 0, 0};
+  bool undoable = true;
+  int32_t groupEntry = -1;
+};
