@@ -1,0 +1,103 @@
+#include "platform/ui/Application.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/QtMessageBoxes.h"
+#include "platform/ui/Wnd.h"
+
+namespace ui {
+
+namespace {
+
+Application* theRunningApp = nullptr;
+int qtArgc = 1;
+char qtName[] = "pelloq";
+char* qtArgv[] = {qtName, nullptr};
+
+}  // namespace
+
+bool Application::quitRequested_ = false;
+int Application::quitCode_ = 0;
+
+Application::Application() { theRunningApp = this; }
+
+Application::~Application() {
+  if (qApp) {
+    // Windows without a parent widget; owned windows go with their owners.
+    QList<QWidget*> roots;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!w->parentWidget()) roots.append(w);
+    qDeleteAll(roots);
+  }
+  if (messageBoxes_) sys::SetMessageBoxHandler(nullptr);
+  if (theRunningApp == this) theRunningApp = nullptr;
+}
+
+Application* Application::Get() { return theRunningApp; }
+
+// The Qt application lives until the process ends; the key pre-translation is part of it.
+QApplication* Application::MakeQt(int& argc, char** argv) {
+  if (!qApp) {
+    auto* app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false);
+    static KeyFilter keyFilter;
+    app->installEventFilter(&keyFilter);
+  }
+  return static_cast<QApplication*>(QCoreApplication::instance());
+}
+
+QApplication* Application::EnsureQt() { return MakeQt(qtArgc, qtArgv); }
+
+bool Application::Start(int& argc, char** argv) {
+  MakeQt(argc, argv);
+  messageBoxes_ = std::make_unique<QtMessageBoxes>();
+  sys::SetMessageBoxHandler(messageBoxes_.get());
+  return InitInstance();
+}
+
+int Application::Run() {
+  if (!quitRequested_ && mainWnd_ && mainWnd_->IsCreated()) QApplication::exec();
+  quitRequested_ = false;
+  return quitCode_;
+}
+
+void Application::PostQuitMessage(int code) {
+  quitRequested_ = true;
+  quitCode_ = code;
+  if (!qApp) return;
+  QMetaObject::invokeMethod(
+      qApp,
+      [] {
+        if (quitRequested_) QCoreApplication::exit(quitCode_);
+      },
+      Qt::QueuedConnection);
+}
+
+void Application::SetMainWnd(Wnd* wnd) { mainWnd_ = wnd; }
+
+void Application::MapCommand(unsigned id, std::function<void()> handler) {
+  commands_[id] = std::move(handler);
+}
+
+bool Application::OnCmdMsg(unsigned id, bool execute) {
+  auto it = commands_.find(id);
+  if (it != commands_.end()) {
+    if (execute) it->second();
+    return true;
+  }
+  if (id == ID_APP_EXIT && mainWnd_ && mainWnd_->IsCreated()) {
+    if (execute) mainWnd_->SendMessage(WM_CLOSE);
+    return true;
+  }
+  return false;
+}
+
+void Application::ProcessEvents() {
+  if (!qApp) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+#include "platform/ui/Edit.h"
+
+#include <QtWidgets/QLineEdit>
+
+#include "platform/ui/WidgetBridge.h"
+
+namespace ui {
+
+Edit::Edit() = default;
+Edit::~Edit() = default;
+
+QWidget* Edit::CreateWidget(QWidget* parent) {
+  edit_ = new Hosted<QLineEdit>(parent);
+  QObject::connect(edit_, &QObject::destroyed, [this] { edit_ = nullptr; });
+  return edit_;
+}
+
+void Edit::OnWidgetCreated() {
+  edit_->setFrame((GetStyle() & WS_BORDER) != 0);
+  edit_->setTextMargins(0, 0, 0, 0);
+  if (GetStyle() & ES_RIGHT) edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit_->setReadOnly((GetStyle() & ES_READONLY) != 0);
+  QObject::connect(edit_, &QLineEdit::textEdited, [this] { OnTyped(); });
+}
+
+// A typed change that no longer fits a field without automatic scrolling is taken back, as the
+// field would not have accepted the character.
+void Edit::OnTyped() {
+  const QString text = edit_->text();
+  if (!(GetStyle() & ES_AUTOHSCROLL)) {
+    const int room = edit_->contentsRect().width() - 4;
+    if (edit_->fontMetrics().horizontalAdvance(text) > room && text.size() > static_cast<qsizetype>(shown_.size())) {
+      QLineEdit* edit = edit_;
+      const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - shown_.size());
+      edit->setText(QString::fromLatin1(shown_.c_str()));
+      edit->setCursorPosition(std::max(cursor, 0));
+      return;
+    }
+  }
+  shown_ = text.toLatin1().toStdString();
+  Notify(EN_UPDATE);
+  Notify(EN_CHANGE);
+}
+
+void Edit::Notify(unsigned code) {
+  if (!OnChildNotify(code)) NotifyParent(code);
+}
+
+void Edit::SetWindowText(const std::string& text) {
+  if (!edit_) return;
+  shown_ = text;
+  edit_->setText(QString::fromLatin1(text.c_str()));
+  if (IsCreating()) return;
+  Notify(EN_UPDATE);
+  Notify(EN_CHANGE);
+}
+
+std::string Edit::GetWindowText() const {
+  return edit_ ? edit_->text().toLatin1().toStdString() : std::string();
+}
+
+void Edit::LimitText(int count) {
+  if (edit_) edit_->setMaxLength(count > 0 ? count : 32767);
+}
+
+void Edit::SetSel(int start, int end) {
+  if (!edit_) return;
+  if (start < 0) {
+    edit_->deselect();
+    return;
+  }
+  const int length = static_cast<int>(edit_->text().size());
+  const int last = (end < 0 || end > length) ? length : end;
+  edit_->setSelection(start, last - start);
+}
+
+void Edit::ReplaceSel(const std::string& text) {
+  if (!edit_) return;
+  edit_->insert(QString::fromLatin1(text.c_str()));
+}
+
+}  // namespace ui

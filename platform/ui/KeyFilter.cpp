@@ -1,0 +1,36 @@
+#include "platform/ui/KeyFilter.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Wnd.h"
+
+namespace ui {
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  QWidget* focus = QApplication::focusWidget();
+  if (!widget || (focus && widget != focus)) return false;
+  Wnd* target = Wnd::FromWidget(widget);
+  if (!target) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const unsigned vk = VirtualKeys::FromQt(key->key(), key->modifiers());
+  if (vk == 0) return false;
+  Msg msg;
+  msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+  msg.wnd = target;
+  msg.wParam = vk;
+  msg.lParam = 1;
+  Wnd* stop = Application::Get() ? Application::Get()->GetMainWnd() : nullptr;
+  for (Wnd* w = target; w; w = w->GetParent()) {
+    if (w->PreTranslateMessage(&msg)) return !msg.deliver;
+    if (w == stop) break;
+  }
+  return false;
+}
+
+}  // namespace ui

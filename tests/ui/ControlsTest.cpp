@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+using namespace ui;
+
+// A parent that records the notifications of its controls.
+class Parent : public Wnd {
+ public:
+  struct Command {
+    unsigned id, code;
+    std::string text;
+  };
+  std::vector<Command> commands;
+  std::vector<NotifyUpDown> steps;
+  intptr_t answer = 0;
+  std::function<void(NotifyUpDown*)> onStep;
+
+  bool OnCommand(unsigned id, unsigned code, Wnd* control) override {
+    commands.push_back({id, code, control ? control->GetWindowText() : ""});
+    return true;
+  }
+  bool OnNotify(NotifyHeader* header, intptr_t* result) override {
+    auto* n = reinterpret_cast<NotifyUpDown*>(header);
+    steps.push_back(*n);
+    if (onStep) onStep(n);
+    *result = answer;
+    return true;
+  }
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::EnsureQt();
+    ASSERT_TRUE(parent.Create("p", WS_OVERLAPPED, Rect(0, 0, 300, 200), nullptr, 0));
+    parent.ShowWindow(SW_SHOW);
+  }
+  Parent parent;
+};
+
+TEST_F(ControlsTest, EditNotifiesUpdateThenChangeForProgramAndTypedText) {
+  Edit edit;
+  ASSERT_TRUE(edit.Create("start", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, Rect(0, 0, 100, 20), &parent, 102));
+  EXPECT_TRUE(parent.commands.empty());  // the creation text is not a change
+  edit.SetWindowText("abc");
+  edit.SetWindowText("abc");  // the same text again still notifies
+  ASSERT_EQ(parent.commands.size(), 4u);
+  EXPECT_EQ(parent.commands[0].code, unsigned(EN_UPDATE));
+  EXPECT_EQ(parent.commands[1].code, unsigned(EN_CHANGE));
+  EXPECT_EQ(parent.commands[1].id, 102u);
+  parent.commands.clear();
+  edit.SetFocus();
+  EXPECT_TRUE(Wnd::IsFocusEditControl());
+  edit.SetSel(-1, -1);
+  ui_test::TypeText(&edit, "d");
+  ASSERT_EQ(parent.commands.size(), 2u);
+  EXPECT_EQ(parent.commands[1].text, "abcd");
+}
+
+TEST_F(ControlsTest, EditWithoutAutoScrollStopsTypingAtItsWidthAndKeepsItsLimit) {
+  Edit edit;
+  ASSERT_TRUE(edit.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 30, 20), &parent, 1));
+  edit.SetFocus();
+  ui_test::TypeText(&edit, "wwwwwwwwwwwwwwww");
+  const std::string fitted = edit.GetWindowText();
+  EXPECT_LT(fitted.size(), 16u);
+  EXPECT_GT(fitted.size(), 0u);
+  Edit limited;
+  ASSERT_TRUE(limited.Create("", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, Rect(0, 40, 200, 60), &parent, 2));
+  limited.LimitText(7);
+  limited.SetFocus();
+  ui_test::TypeText(&limited, "123456789");
+  EXPECT_EQ(limited.GetWindowText(), "1234567");
+}
+
+TEST_F(ControlsTest, ButtonClicksReachTheParentAndManualCheckBoxesDoNotToggle) {
+  Button push, manual, automatic;
+  ASSERT_TRUE(push.Create("Go", WS_CHILD | WS_VISIBLE, Rect(0, 0, 80, 20), &parent, 11));
+  ASSERT_TRUE(manual.Create("", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, Rect(0, 30, 80, 50), &parent, 12));
+  ASSERT_TRUE(automatic.Create("", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, Rect(0, 60, 80, 80), &parent, 13));
+  push.Click();
+  manual.Click();
+  automatic.Click();
+  ASSERT_EQ(parent.commands.size(), 3u);
+  EXPECT_EQ(parent.commands[0].id, 11u);
+  EXPECT_EQ(parent.commands[0].code, unsigned(BN_CLICKED));
+  EXPECT_EQ(manual.GetCheck(), 0);
+  EXPECT_EQ(automatic.GetCheck(), 1);
+  manual.SetCheck(1);
+  EXPECT_EQ(manual.GetCheck(), 1);
+  EXPECT_EQ(parent.commands.size(), 3u);  // SetCheck notifies nothing
+  ui_test::Click(&push, 5, 5);
+  EXPECT_EQ(parent.commands.size(), 4u);
+}
+
+TEST_F(ControlsTest, SpinReportsEveryStepBeforeMovingAlsoAtTheEnds) {
+  SpinButtonCtrl spin;
+  ASSERT_TRUE(spin.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 16, 18), &parent, 101));
+  int lower, upper;
+  spin.GetRange(lower, upper);
+  EXPECT_EQ(lower, 100);
+  EXPECT_EQ(upper, 0);
+  spin.Step(true);  // default range: the up arrow steps by -1
+  ASSERT_EQ(parent.steps.size(), 1u);
+  EXPECT_EQ(parent.steps[0].iDelta, -1);
+  EXPECT_EQ(parent.steps[0].hdr.code, UDN_DELTAPOS);
+  EXPECT_EQ(parent.steps[0].hdr.idFrom, 101);
+
+  spin.SetRange(0, 10);
+  spin.SetPos(10);
+  spin.Step(true);  // at the upper end: reported, position stays
+  EXPECT_EQ(parent.steps.back().iPos, 10);
+  EXPECT_EQ(parent.steps.back().iDelta, 1);
+  EXPECT_EQ(spin.GetPos(), 10);
+  // The step moves from wherever the handler put the position.
+  parent.onStep = [&](NotifyUpDown*) { spin.SetPos(4); };
+  spin.Step(false);
+  EXPECT_EQ(spin.GetPos(), 3);
+  parent.onStep = nullptr;
+  parent.answer = 1;  // a non-zero answer cancels the step
+  spin.Step(false);
+  EXPECT_EQ(spin.GetPos(), 3);
+  parent.answer = 0;
+  spin.SetAccel({{0, 1}, {2, 2}, {5, 5}});
+  spin.Step(true, 2.5);
+  EXPECT_EQ(parent.steps.back().iDelta, 2);
+  spin.Step(true, 6.0);
+  EXPECT_EQ(parent.steps.back().iDelta, 5);
+  EXPECT_EQ(spin.GetPos(), 10);
+  // A click on the lower half steps down.
+  const size_t before = parent.steps.size();
+  ui_test::Click(&spin, 8, 15);
+  ASSERT_EQ(parent.steps.size(), before + 1);
+  EXPECT_EQ(parent.steps.back().iDelta, -1);
+}
+
+}  // namespace

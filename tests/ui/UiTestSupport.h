@@ -1,0 +1,41 @@
+#pragma once
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <string>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Wnd.h"
+
+namespace ui_test {
+
+// Sends a key press and release to the focused widget (or the window's widget), as typing does.
+inline void PressKey(ui::Wnd* fallback, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString& text = QString()) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target && fallback) target = fallback->widget();
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+inline void TypeText(ui::Wnd* fallback, const std::string& text) {
+  for (char c : text) {
+    const QChar ch = QLatin1Char(c);
+    int key = ch.toUpper().unicode();
+    if (c == '.') key = Qt::Key_Period;
+    PressKey(fallback, key, Qt::NoModifier, QString(ch));
+  }
+}
+
+inline void Click(ui::Wnd* wnd, int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPointF p(x, y);
+  QMouseEvent press(QEvent::MouseButtonPress, p, wnd->widget()->mapToGlobal(p), button, button, modifiers);
+  QApplication::sendEvent(wnd->widget(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, wnd->widget()->mapToGlobal(p), button, Qt::NoButton, modifiers);
+  QApplication::sendEvent(wnd->widget(), &release);
+}
+
+}  // namespace ui_test

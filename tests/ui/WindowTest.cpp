@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Wnd.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+using namespace ui;
+
+// A window that records its handlers' calls.
+class Recorder : public Wnd {
+ public:
+  std::vector<std::string> calls;
+  std::vector<Size> sizes;
+  std::vector<unsigned> keys, chars;
+  std::vector<std::pair<unsigned, Point>> clicks;
+  std::vector<std::pair<unsigned, intptr_t>> userMessages;
+
+  int OnCreate() override {
+    calls.push_back("create");
+    return 0;
+  }
+  void OnSize(unsigned type, int cx, int cy) override {
+    calls.push_back("size");
+    sizes.push_back({cx, cy});
+  }
+  void OnKeyDown(unsigned vk, unsigned, unsigned) override { keys.push_back(vk); }
+  void OnChar(unsigned ch, unsigned, unsigned) override { chars.push_back(ch); }
+  void OnLButtonDown(unsigned flags, Point p) override { clicks.push_back({flags, p}); }
+  intptr_t OnUserMessage(unsigned message, uintptr_t, intptr_t lParam) override {
+    userMessages.push_back({message, lParam});
+    return 7;
+  }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Application::EnsureQt(); }
+};
+
+TEST_F(WindowTest, CreateRunsOnCreateThenOnSizeAndMoveWindowSizesSynchronouslyOnlyOnChange) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 400, 300), nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.Create("", WS_CHILD | WS_VISIBLE, Rect(10, 10, 110, 60), &top, 5));
+  EXPECT_EQ(child.calls, (std::vector<std::string>{"create", "size"}));
+  EXPECT_EQ(child.sizes.back(), (Size{100, 50}));
+
+  child.MoveWindow(20, 20, 100, 50);  // moved, same size
+  EXPECT_EQ(child.sizes.size(), 1u);
+  child.MoveWindow(20, 20, 120, 70, false);
+  ASSERT_EQ(child.sizes.size(), 2u);
+  EXPECT_EQ(child.sizes.back(), (Size{120, 70}));
+  EXPECT_EQ(child.GetRectInParent(), Rect(20, 20, 140, 90));
+  EXPECT_EQ(child.GetDlgCtrlID(), 5);
+  EXPECT_EQ(top.GetDlgItem(5), &child);
+}
+
+TEST_F(WindowTest, BordersShrinkTheClientAreaAndStyleChangesApplyAtRunTime) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 400, 300), nullptr, 0));
+  struct Case {
+    uint32_t style, exStyle;
+    int border;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{WS_BORDER, 0, 1}, Case{0, WS_EX_CLIENTEDGE, 2},
+                        Case{WS_THICKFRAME, 0, 4}, Case{WS_BORDER, WS_EX_CLIENTEDGE, 3}}) {
+    Recorder child;
+    ASSERT_TRUE(child.Create("", WS_CHILD | WS_VISIBLE | c.style, Rect(0, 0, 100, 80), &top, 1, c.exStyle));
+    EXPECT_EQ(child.GetClientRect(), Rect(0, 0, 100 - 2 * c.border, 80 - 2 * c.border)) << c.style;
+  }
+  Recorder view;
+  ASSERT_TRUE(view.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, Rect(0, 0, 100, 80), &top, 1));
+  view.ModifyStyle(WS_BORDER, WS_THICKFRAME);
+  EXPECT_TRUE(view.GetStyle() & WS_THICKFRAME);
+  view.MoveWindow(0, 0, 100, 80);  // same window size, new client size
+  EXPECT_EQ(view.sizes.back(), (Size{92, 72}));
+  view.ModifyStyle(WS_VISIBLE, 0);
+  EXPECT_FALSE(view.widget()->isVisibleTo(top.widget()));
+  view.ShowWindow(SW_SHOWNORMAL);
+  EXPECT_TRUE(view.widget()->isVisibleTo(top.widget()));
+}
+
+TEST_F(WindowTest, UserMessagesReachTheParentSynchronouslyWithTheControl) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 400, 300), nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 10, 10), &top, 1));
+  for (unsigned n = 1; n <= 5; ++n)
+    EXPECT_EQ(top.SendMessage(WM_USER + n, 0, reinterpret_cast<intptr_t>(&child)), 7);
+  ASSERT_EQ(top.userMessages.size(), 5u);
+  EXPECT_EQ(top.userMessages[4], (std::pair<unsigned, intptr_t>{WM_USER + 5, reinterpret_cast<intptr_t>(&child)}));
+}
+
+TEST_F(WindowTest, MouseHandlersGetFlagsAndClientCoordinatesInsideTheBorder) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 400, 300), nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, Rect(0, 0, 100, 100), &top, 1, WS_EX_CLIENTEDGE));
+  ui_test::Click(&child, 13, 23, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(child.clicks.size(), 1u);
+  EXPECT_EQ(child.clicks[0].first, unsigned(MK_LBUTTON | MK_CONTROL | MK_SHIFT));
+  EXPECT_EQ(child.clicks[0].second, (Point{10, 20}));
+}
+
+TEST_F(WindowTest, ObjectsOutliveTheirWidgetsAndCanBeCreatedAgain) {
+  auto* top = new Recorder;
+  Recorder child;
+  ASSERT_TRUE(top->Create("top", WS_OVERLAPPED, Rect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(child.Create("", WS_CHILD, Rect(0, 0, 10, 10), top, 1));
+  top->DestroyWindow();
+  EXPECT_FALSE(child.IsCreated());
+  child.MoveWindow(0, 0, 5, 5);  // harmless without a window
+  child.Invalidate();
+  EXPECT_FALSE(child.Create("", WS_CHILD, Rect(0, 0, 10, 10), top, 1));  // parent has no window
+  ASSERT_TRUE(top->Create("top", WS_OVERLAPPED, Rect(0, 0, 100, 100), nullptr, 0));
+  EXPECT_TRUE(child.Create("", WS_CHILD, Rect(0, 0, 10, 10), top, 1));
+  delete top;  // child's widget goes with it; the child object stays usable
+  EXPECT_FALSE(child.IsCreated());
+}
+
+TEST_F(WindowTest, FailedOnCreateDestroysTheWindow) {
+  struct Refuser : Wnd {
+    int OnCreate() override { return -1; }
+  } w;
+  EXPECT_FALSE(w.Create("x", WS_OVERLAPPED, Rect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_FALSE(w.IsCreated());
+}
+
+// Frames: the client child first, then the frame, then the application.
+class Client : public Wnd {
+ public:
+  Client() {
+    MapCommand(ID_FILE_OPEN, [this] { log.push_back("client open"); });
+  }
+  std::vector<std::string> log;
+};
+
+class Frame : public FrameWnd {
+ public:
+  Client client;
+  std::vector<unsigned> preKeys;
+  Frame() {
+    MapCommand(ID_FILE_OPEN, [this] { client.log.push_back("frame open"); });
+    MapCommand(ID_FILE_SAVE, [this] { client.log.push_back("frame save"); });
+  }
+  int OnCreate() override {
+    return client.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 1000, 0), this, AFX_IDW_PANE_FIRST) ? 0 : -1;
+  }
+  bool PreTranslateMessage(Msg* msg) override {
+    if (msg->message != WM_KEYDOWN) return false;
+    preKeys.push_back(static_cast<unsigned>(msg->wParam));
+    return msg->wParam == 'P';
+  }
+};
+
+class TestApp : public Application {};
+
+std::vector<MenuItem> TestMenu() {
+  return {MenuItem::Popup("&File", {MenuItem::Command(ID_FILE_OPEN, "&Open"), MenuItem::Command(ID_FILE_SAVE, "Save"),
+                                    MenuItem::Command(ID_FILE_CLOSE, "&Close"), MenuItem::Separator(),
+                                    MenuItem::Command(ID_APP_EXIT, "E&xit")}),
+          MenuItem::Popup("&View", {MenuItem::Command(ID_VIEW_STATUS_BAR, "&Status Bar")}),
+          MenuItem::Popup("&Help", {MenuItem::Command(ID_APP_ABOUT, "&About...")})};
+}
+
+TEST_F(WindowTest, MenuCommandsRouteClientFirstAndUnhandledItemsAreDisabled) {
+  TestApp app;
+  int about = 0;
+  app.MapCommand(ID_APP_ABOUT, [&] { ++about; });
+  Frame frame;
+  app.SetMainWnd(&frame);
+  ASSERT_TRUE(frame.LoadFrame("Korrin", TestMenu(), WS_OVERLAPPEDWINDOW));
+  EXPECT_TRUE(frame.ChooseMenuItem(ID_FILE_OPEN));
+  EXPECT_TRUE(frame.ChooseMenuItem(ID_FILE_SAVE));
+  EXPECT_TRUE(frame.ChooseMenuItem(ID_APP_ABOUT));
+  EXPECT_EQ(frame.client.log, (std::vector<std::string>{"client open", "frame save"}));
+  EXPECT_EQ(about, 1);
+  EXPECT_FALSE(frame.IsMenuItemEnabled(ID_FILE_CLOSE));
+  EXPECT_FALSE(frame.IsMenuItemEnabled(ID_VIEW_STATUS_BAR));  // no status bar
+  EXPECT_TRUE(frame.IsMenuItemEnabled(ID_APP_EXIT));
+  EXPECT_EQ(frame.GetMenuItemText(ID_FILE_CLOSE), "&Close");
+  // The client child fills the frame's area.
+  frame.MoveWindow(0, 0, 640, 480);
+  Application::ProcessEvents();
+  EXPECT_GT(frame.client.GetClientRect().Width(), 600);
+  EXPECT_GT(frame.client.GetClientRect().Height(), 300);
+  // Exit closes the main window, which ends the loop.
+  EXPECT_TRUE(frame.ChooseMenuItem(ID_APP_EXIT));
+  Application::ProcessEvents();
+  EXPECT_FALSE(frame.IsCreated());
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(WindowTest, StatusBarTogglesFromTheViewMenu) {
+  struct BarFrame : FrameWnd {
+    int OnCreate() override { return CreateStatusBar() ? 0 : -1; }
+  } frame;
+  ASSERT_TRUE(frame.LoadFrame("Talvet", TestMenu(), WS_OVERLAPPEDWINDOW));
+  EXPECT_EQ(frame.GetMessageText(), "Ready");
+  frame.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(frame.IsStatusBarVisible());
+  EXPECT_TRUE(frame.ChooseMenuItem(ID_VIEW_STATUS_BAR));
+  EXPECT_FALSE(frame.IsStatusBarVisible());
+}
+
+TEST_F(WindowTest, KeysPassThePreTranslationAndThenBecomeKeyDownAndCharacter) {
+  TestApp app;
+  Frame frame;
+  app.SetMainWnd(&frame);
+  ASSERT_TRUE(frame.LoadFrame("Korrin", TestMenu(), WS_OVERLAPPEDWINDOW));
+  frame.ShowWindow(SW_SHOW);
+  frame.client.SetFocus();
+  Recorder* target = nullptr;
+  Recorder focusable;
+  ASSERT_TRUE(focusable.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 50, 50), &frame.client, 3));
+  focusable.SetFocus();
+  target = &focusable;
+  ASSERT_EQ(Wnd::GetFocus(), target);
+  EXPECT_FALSE(Wnd::IsFocusEditControl());
+  ui_test::PressKey(target, Qt::Key_G, Qt::NoModifier, "g");
+  ui_test::PressKey(target, Qt::Key_P, Qt::NoModifier, "p");  // the frame takes P
+  EXPECT_EQ(frame.preKeys, (std::vector<unsigned>{'G', 'P'}));
+  EXPECT_EQ(target->keys, (std::vector<unsigned>{'G'}));
+  EXPECT_EQ(target->chars, (std::vector<unsigned>{'g'}));
+}
+
+}  // namespace
