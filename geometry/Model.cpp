@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/TextTokenizer.h"
 #include "platform/sys/File.h"
 #include "platform/sys/MessageBox.h"
 
@@ -31,12 +32,6 @@ constexpr unsigned kFrameStart = 4;
 // The largest face index the text form keeps; others become 0.
 constexpr int kMaxTextIndex = 50000;
 
-bool IsSeparator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-bool IsSpace(char c) { return IsSeparator(c) || c == '\v' || c == '\f'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The real conversion of a token: its longest leading number, 0 when there is none.
 // Independent of the process's locale.
 double ToReal(const char* text) {
@@ -56,44 +51,6 @@ int ToInt(const char* text) {
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int>(value);
-}
-
-// The keyword a whole whitespace-delimited word names, or kTokenWord.
-int KeywordKind(const char* word) {
-  static const struct {
-    const char* text;
-    int kind;
-  } keywords[] = {
-      {"Tindercap", Model::kTokenTindercap},     {"Geometry", Model::kTokenGeometry},
-      {"TextureInfo", Model::kTokenTextureInfo}, {"TextureName", Model::kTokenTextureName},
-      {"KeyFrame", Model::kTokenKeyFrame},       {"Frame", Model::kTokenFrame},
-      {"NumFrames", Model::kTokenNumFrames},     {"TMMatrices", Model::kTokenTMMatrices},
-  };
-  for (const auto& keyword : keywords) {
-    if (std::strcmp(word, keyword.text) == 0) return keyword.kind;
-  }
-  return Model::kTokenWord;
-}
-
-int FirstCharacterKind(const char* token) {
-  const char c = *token;
-  if (IsDigit(c) || c == '-') {
-    const char* p = token;
-    while (IsDigit(*p)) ++p;
-    return *p == '.' ? Model::kTokenReal : Model::kTokenInteger;
-  }
-  if (c == ',') return Model::kTokenComma;
-  if (c == ';') return Model::kTokenSemicolon;
-  if (c == '{') return Model::kTokenOpenBrace;
-  if (c == '}') return Model::kTokenCloseBrace;
-  char word[Model::kTokenBufferSize];
-  size_t n = 0;
-  while (n < Model::kMaxTokenLength && token[n] != '\0' && !IsSpace(token[n])) {
-    word[n] = token[n];
-    ++n;
-  }
-  word[n] = '\0';
-  return KeywordKind(word);
 }
 
 // A file position (x, y, z) is kept as (x, z, -y).
@@ -315,30 +272,7 @@ void Model::FinishMesh() {
 // Text form
 
 bool Model::NextToken(char** cursor, char* tokenText, int* kind) {
-  tokenCut_ = false;
-  char* p = *cursor;
-  while (IsSeparator(*p)) ++p;
-  *cursor = p;
-  if (*p == '\0') {
-    *kind = kTokenEnd;
-    return true;
-  }
-  *kind = FirstCharacterKind(p);
-  char* q = p;
-  size_t n = 0;
-  while (*q != '\0' && !IsSeparator(*q) && *q != ',' && *q != ';') {
-    if (n < kMaxTokenLength) tokenText[n++] = *q;
-    ++q;
-  }
-  if (q == p) {  // a ',' or ';' of its own
-    tokenText[0] = *p;
-    tokenText[1] = '\0';
-    *cursor = p + 1;
-    return true;
-  }
-  tokenText[n] = '\0';
-  tokenCut_ = static_cast<size_t>(q - p) > kMaxTokenLength;
-  *cursor = q;
+  TextTokenizer::Next(cursor, tokenText, kind, true, &tokenCut_);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/Matrix43.h"
+#include "geometry/TextTokenizer.h"
 #include "geometry/Vector3.h"
 
 // Up to 50 meshes read from one .j model file, in its text form (version 0.01) or its
@@ -23,30 +24,13 @@ class Model {
   static constexpr size_t kMaxFileSize = 500000;
   // Indices are 16-bit and global over all meshes.
   static constexpr int kMaxVertices = 65536;
-  static constexpr size_t kMaxTokenLength = 51;
-  static constexpr size_t kTokenBufferSize = kMaxTokenLength + 1;
+  static constexpr size_t kMaxTokenLength = TextTokenizer::kMaxTokenLength;
+  static constexpr size_t kTokenBufferSize = TextTokenizer::kTokenBufferSize;
   static constexpr size_t kMaxObjectNameLength = 199;
   static constexpr size_t kMaxNameLength = 99;
 
   // Token kinds of the text form, as NextToken reports them.
-  enum TokenKind {
-    kTokenInteger = 0,
-    kTokenReal = 1,
-    kTokenComma = 2,
-    kTokenSemicolon = 3,
-    kTokenGeometry = 4,
-    kTokenWord = 5,
-    kTokenTindercap = 6,
-    kTokenOpenBrace = 7,
-    kTokenCloseBrace = 8,
-    kTokenTextureInfo = 9,
-    kTokenTextureName = 10,
-    kTokenEnd = 11,
-    kTokenKeyFrame = 12,
-    kTokenFrame = 13,
-    kTokenNumFrames = 14,
-    kTokenTMMatrices = 15,
-  };
+  using enum TextTokenizer::TokenKind;
 
   // Mesh kinds.
   enum { kStatic = 0, kVertexFrames = 1, kMatrixFrames = 2 };
