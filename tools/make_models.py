@@ -178,13 +178,13 @@ def write_binary(path, meshes):
 
 
 def cube():
-    m = Mesh("Cube", "stone.bmp")
+    m = Mesh("Cube", "Bricks.bmp")
     box(m, [-8, -8, -8], [8, 8, 8])
     return [m]
 
 
 def wedge():
-    m = Mesh("Wedge", "stone.bmp")
+    m = Mesh("Wedge", "Bricks.bmp")
     # a ramp: full height at file y = +8, down to the floor at y = -8
     a, b = [-8, -8, -8], [8, -8, -8]
     c, d = [8, 8, -8], [-8, 8, -8]
@@ -199,29 +199,29 @@ def wedge():
 
 
 def light_bulb():
-    glass = Mesh("Glass", "bulb.bmp")
+    glass = Mesh("Glass", "FloorTiles.jpg")
     profile = [(-2, 1.6), (0, 2.8), (2.5, 3.6), (5, 3.0), (7, 0)]
     revolve(glass, profile, 12, frame([0, 0, 0], Z))
-    base = Mesh("Socket", "metal.bmp")
+    base = Mesh("Socket", "Concrete.png")
     revolve(base, [(-5, 1.5), (-2, 1.6)], 12, frame([0, 0, 0], Z))
     return [glass, base]
 
 
 def starting_point():
     # a flat disc on the floor with an arrow cone pointing forward (file -y)
-    disc = Mesh("Pad", "metal.bmp")
+    disc = Mesh("Pad", "Concrete.png")
     revolve(disc, [(0, 6), (0.5, 6)], 16, frame([0, 0, 0], Z))
-    arrow = Mesh("Arrow", "bulb.bmp")
+    arrow = Mesh("Arrow", "Bricks.bmp")
     revolve(arrow, [(0, 2.5), (8, 0)], 12, frame([0, 0, 2.5], neg(Y)))
     return [disc, arrow]
 
 
 def way_point():
-    m = Mesh("Marker", "bulb.bmp")
+    m = Mesh("Marker", "FloorTiles.jpg")
     # an octahedron on a thin post
     top = 10.0
     revolve(m, [(top - 3, 0), (top, 3), (top + 3, 0)], 4, frame([0, 0, 0], Z))
-    post = Mesh("Post", "metal.bmp")
+    post = Mesh("Post", "Concrete.png")
     revolve(post, [(0, 0.5), (top - 3, 0.5)], 6, frame([0, 0, 0], Z))
     return [m, post]
 
@@ -234,20 +234,20 @@ def cone(name, direction, texture):
 
 
 def track_wheel():
-    rim = Mesh("Wheel", "metal.bmp")
+    rim = Mesh("Wheel", "Concrete.png")
     # radius 1 about the file x axis (the programs' sideways axis), 1 wide
     revolve(rim, [(-0.5, 1.0), (0.5, 1.0)], 16, frame([0, 0, 0], X))
-    hub = Mesh("Hub", "stone.bmp")
+    hub = Mesh("Hub", "Bricks.bmp")
     revolve(hub, [(-0.6, 0.35), (0.6, 0.35)], 8, frame([0, 0, 0], X))
     return [rim, hub]
 
 
 def tread_link():
-    m = Mesh("Link", "metal.bmp")
+    m = Mesh("Link", "Concrete.png")
     # in the programs' axes: x -1..1 across, y -0.5..0.5 up, z -1..1 along the belt;
     # file (x, y, z) = (x, -z, y)
     box(m, [-1, -1, -0.5], [1, 1, 0.2])
-    ridge = Mesh("Grouser", "metal.bmp")
+    ridge = Mesh("Grouser", "Concrete.png")
     box(ridge, [-1, -0.3, 0.2], [1, 0.3, 0.5])
     return [m, ridge]
 

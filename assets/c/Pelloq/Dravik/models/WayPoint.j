@@ -62,7 +62,7 @@ Marker {
     0.75, 0.5;
     1.0, 0.5;
     1.0, 1.0;
-    TextureName c:\Pelloq\Dravik\textures\bulb.bmp
+    TextureName c:\Pelloq\Dravik\textures\FloorTiles.jpg
   }
 }
 Post {
@@ -240,6 +240,6 @@ Post {
     0.5, 0.5;
     0.75, 0.066987;
     1.0, 0.5;
-    TextureName c:\Pelloq\Dravik\textures\metal.bmp
+    TextureName c:\Pelloq\Dravik\textures\Concrete.png
   }
 }

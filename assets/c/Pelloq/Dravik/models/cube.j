@@ -90,6 +90,6 @@ Cube {
     0.0, 0.0;
     1.0, 1.0;
     0.0, 1.0;
-    TextureName c:\Pelloq\Dravik\textures\stone.bmp
+    TextureName c:\Pelloq\Dravik\textures\Bricks.bmp
   }
 }

@@ -678,7 +678,7 @@ Glass {
     0.5, 0.5;
     1.0, 0.5;
     0.933013, 0.25;
-    TextureName c:\Pelloq\Dravik\textures\bulb.bmp
+    TextureName c:\Pelloq\Dravik\textures\FloorTiles.jpg
   }
 }
 Socket {
@@ -1024,6 +1024,6 @@ Socket {
     0.5, 0.5;
     0.933013, 0.25;
     1.0, 0.5;
-    TextureName c:\Pelloq\Dravik\textures\metal.bmp
+    TextureName c:\Pelloq\Dravik\textures\Concrete.png
   }
 }

@@ -454,7 +454,7 @@ Pad {
     0.5, 0.5;
     0.96194, 0.308658;
     1.0, 0.5;
-    TextureName c:\Pelloq\Dravik\textures\metal.bmp
+    TextureName c:\Pelloq\Dravik\textures\Concrete.png
   }
 }
 Arrow {
@@ -632,6 +632,6 @@ Arrow {
     0.5, 0.5;
     1.0, 0.5;
     0.933013, 0.25;
-    TextureName c:\Pelloq\Dravik\textures\bulb.bmp
+    TextureName c:\Pelloq\Dravik\textures\Bricks.bmp
   }
 }

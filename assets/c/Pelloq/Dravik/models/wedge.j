@@ -62,6 +62,6 @@ Wedge {
     0.0, 0.0;
     1.0, 1.0;
     1.0, 0.0;
-    TextureName c:\Pelloq\Dravik\textures\stone.bmp
+    TextureName c:\Pelloq\Dravik\textures\Bricks.bmp
   }
 }
