@@ -866,3 +866,34 @@ void BspCompiler::FreeVisData() {
   for (size_t j = 0; j < visPortals.size(); j += 2) delete visPortals[j].points;
   std::vector<VisPortal>().swap(visPortals);
 }
+
+// ---- Segments ----
+
+bool BspCompiler::SegmentClear(Vector3 p, Vector3 q, int32_t node) const {
+  if (!HasTree()) return true;
+  return SegmentWalk(p, q, node, nullptr);
+}
+
+bool BspCompiler::SegmentWalk(const Vector3& p, const Vector3& q, int32_t node, const LeafTest& leafClear) const {
+  const BspNode& record = nodes[size_t(node)];
+  const BspPlane& plane = planes[size_t(record.plane)];
+  const float pa[3] = {p.x, p.y, p.z}, qa[3] = {q.x, q.y, q.z};
+  const int32_t sp = PointSide(pa, plane), sq = PointSide(qa, plane);
+  const bool solidBehind = record.back == BspMapFormat::kSolid;
+  auto frontLeafClear = [&] { return !leafClear || leafClear(record.front); };
+  const bool crossing = (sp == kFront && sq == kBack) || (sp == kBack && sq == kFront);
+  if (crossing) {
+    if (solidBehind) return false;
+    float x[3] = {pa[0], pa[1], pa[2]}, t = 0;
+    IntersectEdge(pa, qa, plane.point, plane.normal, x, &t);
+    const Vector3 cut(x[0], x[1], x[2]);
+    const Vector3& frontEnd = sp == kFront ? p : q;
+    const Vector3& backEnd = sp == kFront ? q : p;
+    if (record.frontIsLeaf) return frontLeafClear() && SegmentWalk(backEnd, cut, record.back, leafClear);
+    return SegmentWalk(frontEnd, cut, record.front, leafClear) && SegmentWalk(backEnd, cut, record.back, leafClear);
+  }
+  if ((sp == kOn && sq == kOn) || sp == kFront || sq == kFront) {
+    return record.frontIsLeaf ? frontLeafClear() : SegmentWalk(p, q, record.front, leafClear);
+  }
+  return !solidBehind && SegmentWalk(p, q, record.back, leafClear);
+}

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "compiler/BSPMemoryAllocate.h"
 #include "compiler/FlowStep.h"
+#include "geometry/Vector3.h"
 
 // Builds the solid-leaf BSP tree of the committed brushes' faces, the portals between its
 // empty leaves and the potentially visible set of every leaf, into the arrays of
@@ -66,6 +68,13 @@ class BspCompiler : public BSPMemoryAllocate {
   static bool TestBit(const uint8_t* set, int32_t leaf);
   void FreeVisData();
 
+  // Segments through the tree.
+  // True when the segment p..q stays in empty space below the node; only the solid side of
+  // a plane blocks. Without a tree every segment is clear.
+  bool SegmentClear(Vector3 p, Vector3 q, int32_t node) const;
+  // True when the tree holds a compiled result to walk.
+  bool HasTree() const { return HasArrays() && planeCount > 0; }
+
   int32_t rowBytes = 0;
   uint8_t lightmapsReady = 0;
   int32_t pvsSize = 0;
@@ -75,6 +84,11 @@ class BspCompiler : public BSPMemoryAllocate {
   int32_t testLevel = 2;
   // Portals whose direction could not be judged, left out of the visibility pass.
   int32_t skippedPortals = 0;
+
+ protected:
+  // The walk of SegmentClear; every leaf the segment reaches must also pass leafClear.
+  using LeafTest = std::function<bool(int32_t leaf)>;
+  bool SegmentWalk(const Vector3& p, const Vector3& q, int32_t node, const LeafTest& leafClear) const;
 
  private:
   void CloseLeaf(int32_t node, BspFace* frontList, const float boxMin[3], const float boxMax[3]);

@@ -211,3 +211,31 @@ TEST(BspTree, AddFaceNormalIsRobustToCollinearFirstVertices) {
   EXPECT_EQ(record->indexCount, 9);
   BSPMemoryAllocate::DeleteFaceRecord(record);
 }
+
+TEST(SegmentClear, OnlySolidSpaceBlocks) {
+  BspCompiler empty;
+  EXPECT_TRUE(empty.SegmentClear(Vector3(0, 0, 0), Vector3(100, 0, 0), 0));
+
+  SceneBuilder scene;
+  scene.AddRoom({0, 0, 0}, {10, 10, 10});
+  scene.AddRoom({20, 0, 0}, {30, 10, 10});
+  BspCompiler compiler;
+  scene.Compile(compiler, false);
+  struct Case {
+    Vector3 p, q;
+    bool clear;
+  } cases[] = {
+      {{1, 1, 1}, {9, 9, 9}, true},
+      {{5, 5, 5}, {5, 5, 10}, true},     // ends on the wall
+      {{5, 5, 5}, {5, 5, 12}, false},    // through the ceiling
+      {{5, 5, 5}, {25, 5, 5}, false},    // through the solid between the rooms
+      {{0, 5, 5}, {0, 9, 9}, true},      // along a wall
+      {{25, 5, 5}, {29, 1, 1}, true},    // in the second room
+      {{25, 5, 5}, {35, 5, 5}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compiler.SegmentClear(c.p, c.q, 0), c.clear) << c.p.x << "," << c.q.x << "," << c.q.z;
+    EXPECT_EQ(compiler.SegmentClear(c.q, c.p, 0), c.clear);
+  }
+  compiler.FreeArrays();
+}
