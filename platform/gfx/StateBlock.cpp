@@ -7,10 +7,6 @@
 #include "platform/gfx/VertexBuffer.h"
 
 namespace gfx {
-namespace {
-
-}  // namespace
-
 StateBlock::~StateBlock() {
   for (auto& [stage, texture] : textures_) Rebind<Texture>(texture, nullptr);
   if (stream_) Rebind<VertexBuffer>(stream_->first, nullptr);
