@@ -12,11 +12,11 @@ namespace ui {
 
 namespace {
 
-// The plain window: painted by its owner's OnPaint, nothing drawn by Qt.
+// The plain window: painted by its owner's OnPaint, nothing drawn by Qt. Where its handlers
+// paint nothing, the parent's drawing shows through.
 class PlainWidget : public Hosted<QWidget> {
  public:
   explicit PlainWidget(QWidget* parent) : Hosted<QWidget>(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
   }
