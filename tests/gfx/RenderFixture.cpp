@@ -1,9 +1,8 @@
 #include "tests/gfx/RenderFixture.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstdlib>
+
+#include "tools/ImageWriter.h"
 
 using namespace gfx;
 
@@ -77,29 +76,9 @@ void RenderFixture::ExpectPixel(int x, int y, uint32_t expected, int tolerance) 
 Matrix RenderFixture::Identity() { return Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
 
 bool SavePng(const std::string& path, uint32_t width, uint32_t height, const uint32_t* pixels) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(width * 3);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      uint32_t p = pixels[size_t(y) * width + x];
-      row[3 * x] = (p >> 16) & 0xFF, row[3 * x + 1] = (p >> 8) & 0xFF, row[3 * x + 2] = p & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  return true;
+  gfxutil::Image image;
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.pixels.assign(pixels, pixels + size_t(width) * height);
+  return tools::WriteHostFile(path, tools::EncodePng(image, false));
 }
