@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "geometry/Matrix.h"
+#include "geometry/TextureSource.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/GfxConstants.h"
 #include "geometry/Services.h"
 #include "platform/sys/Assert.h"
 #include "platform/sys/MessageBox.h"
@@ -392,7 +396,53 @@ void CSGObject::ToggleRendering() {
   for (BrushPolygon& polygon : brush.worldPolygons) polygon.textureId = -polygon.textureId;
 }
 
-void CSGObject::Render(void** vertexCursor, int* triangleCount) {}
+void CSGObject::Render(void** vertexCursor, int* triangleCount) {
+  gfx::Device* device = Services::Get().GetDevice();
+  if (!device) return;
+  uint32_t savedAmbient = 0;
+  device->GetRenderState(gfx::RS_AMBIENT, &savedAmbient);
+  device->SetRenderState(gfx::RS_CULLMODE, cullBackFaces ? gfx::CULL_CCW : gfx::CULL_NONE);
+  device->SetTextureStageState(0, gfx::TSS_ALPHAARG1, gfx::TA_DIFFUSE);
+  device->SetTexture(1, nullptr);
+  if (renderMode == kHidden) return;
+  // The fill mode of the polygons that the brush's mode does not override.
+  const uint32_t modeFill = renderMode == kWireFrame ? gfx::FILL_WIREFRAME : gfx::FILL_SOLID;
+  if (renderMode == kWireFrame) device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_WIREFRAME);
+  if (renderMode == kTransparent) {
+    device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+    device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+  }
+  device->SetVertexShader(kBspVertexFormat);
+  const int selected = GetSelectedPolygon();
+  const int highlightId = selectionMode == kConstructBrush && selected >= 0 ? brush.worldPolygons[selected].brushId : -1;
+  TextureSource* textures = TextureSource::Get();
+  int currentTexture = 99999;
+  for (int i = 0; i < brush.PolygonCount(); ++i) {
+    const BrushPolygon& polygon = brush.worldPolygons[i];
+    if (polygon.textureId != currentTexture) {
+      device->SetTexture(0, textures && polygon.textureId > 0 ? textures->GetTexture(polygon.textureId) : nullptr);
+      currentTexture = polygon.textureId;
+    }
+    device->SetTexture(1, nullptr);
+    device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+    const bool highlighted = (selectionMode == kPolygon && i == selected) ||
+                             (selectionMode == kConstructBrush && polygon.brushId == highlightId);
+    device->SetRenderState(gfx::RS_AMBIENT, highlighted ? kHighlightColour : savedAmbient);
+    // Hidden polygons and the polygons of a tool brush are drawn as wire frame.
+    const bool wire = polygon.textureId < 0 || !constructed;
+    if (wire) device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_WIREFRAME);
+    device->DrawPrimitiveUP(gfx::PT_TRIANGLEFAN, polygon.VertexCount() - 2, polygon.vertices.data(), sizeof(BspVertex));
+    if (wire) device->SetRenderState(gfx::RS_FILLMODE, modeFill);
+  }
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+  if (renderMode == kWireFrame) device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
+  if (renderMode == kTransparent) device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(gfx::RS_AMBIENT, kTexturedColour);
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+  device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+}
 
 void CSGObject::ShowProperties(bool show) { BaseObject::ShowProperties(show); }
 

@@ -20,6 +20,8 @@ class CSGObject : public Model, public BaseObject {
   enum SelectionMode { kPolygon = 0, kConstructBrush = 1, kTotalBrush = 2 };
   static constexpr uint16_t kRecordType = 4;
   static constexpr uint32_t kTexturedColour = 0x77ffffff;
+  // The ambient colour of the selected polygons.
+  static constexpr uint32_t kHighlightColour = 0x77ff7700;
 
   CSGObject();
   ~CSGObject() override;
@@ -72,6 +74,7 @@ class CSGObject : public Model, public BaseObject {
   bool IsConstructed() const { return constructed; }
   void SetConstructed(bool value) { constructed = value; }
   int GetRenderMode() const { return renderMode; }
+  void SetRenderMode(int mode) { renderMode = mode; }
   int GetSelectionMode() const { return selectionMode; }
   // -1 when no polygon is selected.
   int GetSelectedPolygon() const { return SelectedPolygonValid() ? selectedPolygon : -1; }
@@ -92,9 +95,6 @@ class CSGObject : public Model, public BaseObject {
   bool ReadPolygons(RecordReader& in, int count);
   // Colours, ids and the centring of freshly built polygons.
   void TakeBuiltPolygons(std::vector<BrushPolygon> polygons);
-  void SetRenderMode(int mode);
-  void SetSelectionModeRow(int mode);
-  void ShowNameRow();
 
   int32_t polygonCursor = 0;
   double bestHitDistance = 0;

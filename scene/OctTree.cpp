@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/Profiler.h"
 #include "platform/sys/Assert.h"
 #include "scene/BaseObject.h"
 #include "scene/SceneHooks.h"
@@ -253,6 +254,7 @@ void OctTree::TestNodeObjects(OctTreeNode* node, const Vector3& origin, const Ve
 BaseObject* OctTree::Pick(Vector3 origin, Vector3 direction, Vector3* hitOut, bool noMark) {
   lastPicked_ = nullptr;
   ++pickStamp_;
+  theProfiler.Start("Pick1");
   OctTreeNode* root = root_.get();
 
   // Where the ray enters the cube, and through which face.
@@ -303,6 +305,7 @@ BaseObject* OctTree::Pick(Vector3 origin, Vector3 direction, Vector3* hitOut, bo
     node = next;
   }
   if (!noMark) ++pickStamp_;
+  if (!lastPicked_) theProfiler.Stop("Pick1");
   return lastPicked_;
 }
 
