@@ -6,10 +6,20 @@
 #include "geometry/Matrix43.h"
 #include "geometry/TextTokenizer.h"
 #include "geometry/Vector3.h"
+#include "platform/gfx/GfxTypes.h"
+
+namespace gfx {
+class Device;
+class IndexBuffer;
+class VertexBuffer;
+}  // namespace gfx
 
 // Up to 50 meshes read from one .j model file, in its text form (version 0.01) or its
-// binary form (version 0.02). Parsing, normals and the mesh copies need neither a device
-// nor a texture table; the classes built on Model read the per-mesh arrays directly.
+// binary form (version 0.02), with one vertex buffer and one 16-bit index buffer for all
+// meshes, optional vertex frames or per-frame matrices, and a screen-space buffer for
+// drawing the model flat over a view. Parsing, normals and the mesh copies need neither a
+// device nor a texture table (textures come from the installed TextureSource); the classes
+// built on Model read the per-mesh arrays directly.
 //
 // Invariants after every parse, successful or not: for each mesh m in 0 .. lastMesh,
 // verts[m] and faces[m] hold nverts[m] and nfaces[m] entries, every face names vertices of
@@ -43,6 +53,11 @@ class Model {
   // Frees every mesh and buffer; loaded becomes false. Callers follow it with Init.
   void Release();
 
+  // Release, Init, then LoadAndCreateBuffers.
+  void Load(gfx::Device* device, const char* path);
+  // Parses the file, registers its textures, computes normals and fills the buffers;
+  // loaded only when all of that succeeded. Without a device it stops before the buffers.
+  void LoadAndCreateBuffers(gfx::Device* device, const char* path);
   // Parses the file and computes the totals; no buffers, textures or normals. After a
   // failed parse the totals stay 0.
   void LoadGeometry(const char* path);
@@ -54,6 +69,18 @@ class Model {
 
   // Flat normals: each vertex gets the normal of the last triangle that names it.
   void ComputeNormals();
+
+  // Draws every mesh: in screen space once a billboard was built, else in the world with
+  // each matrix-animated mesh under its matrix of the current frame. Nothing unless loaded.
+  void Render(gfx::Device* device);
+  // Fills the screen-space buffer with the vertices transformed by m (no division by w),
+  // moved by (x0, y0), with depths spread over 0 .. 1 (nearest 1).
+  void BuildBillboard(gfx::Device* device, const gfx::Matrix& m, int x0, int y0);
+  // Writes vertex frame n (0: the base positions) into the vertex-frame meshes.
+  void SetFrame(int n);
+  // Steps the frame of mesh 0 forward or back, wrapping.
+  void NextFrame();
+  void PrevFrame();
 
   void GetCounts(int* totalVerts, int* totalFaces) const;
   // Writes all triangles' indices (three per triangle, 16 bits) into *indices and all
@@ -113,6 +140,9 @@ class Model {
   std::string texName[kMaxMeshes];
   int currentFrame = 0;
   int meshType[kMaxMeshes];
+  gfx::VertexBuffer* billboardVB = nullptr;
+  gfx::VertexBuffer* vb = nullptr;
+  gfx::IndexBuffer* ib = nullptr;
   int texId[kMaxMeshes] = {};
 
  private:
@@ -140,6 +170,11 @@ class Model {
   void CommitFrame(std::vector<Vector3>&& positions);
   void FinishMesh();
   void ComputeTotals();
+  void RegisterTextures();
+  bool CreateBuffers(gfx::Device* device);
+  bool FillVertexBuffer();
+  bool FillIndexBuffer();
+  void StepFrame(int step);
 
   const char* dataEnd_ = nullptr;
   bool tokenCut_ = false;

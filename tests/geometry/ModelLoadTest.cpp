@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "geometry/Model.h"
-#include "platform/sys/Paths.h"
+#include "tests/geometry/DriveFiles.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
 
 using testing_support::MessageBoxRecorder;
 
-// Writes a file under the test's drives root and returns its Windows path.
-std::string WriteModelFile(const std::string& name, const std::string& bytes) {
-  const std::string windowsPath = "c:\\Pelloq\\Dravik\\models\\" + name;
-  const std::filesystem::path host = sys::HostPath(windowsPath);
-  std::filesystem::create_directories(host.parent_path());
-  std::ofstream(host, std::ios::binary) << bytes;
-  return windowsPath;
-}
 
 const char kTwoMeshes[] =
     "Tindercap 0.01\n"

@@ -1,0 +1,66 @@
+#include "tests/geometry/GeometryDevice.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+#include "platform/gfx/Surface.h"
+
+GeometryDevice::GeometryDevice(uint32_t width, uint32_t height) : width_(width), height_(height) {
+  d3d_ = gfx::Direct3D::Create(gfx::SDK_VERSION);
+  if (!d3d_) return;
+  gfx::DisplayMode mode{};
+  d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
+  gfx::PresentParameters pp{};
+  pp.BackBufferFormat = gfx::FMT_X8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
+  pp.Windowed = true;
+  pp.EnableAutoDepthStencil = true;
+  pp.AutoDepthStencilFormat = gfx::FMT_D16;
+  if (gfx::Failed(d3d_->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, this,
+                                     gfx::CREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_))) {
+    device_ = nullptr;
+    return;
+  }
+  gfx::PresentParameters view{};
+  view.BackBufferFormat = mode.Format;
+  view.BackBufferCount = 1;
+  view.SwapEffect = gfx::SWAPEFFECT_DISCARD;
+  view.DeviceWindow = this;
+  view.Windowed = true;
+  if (gfx::Failed(device_->CreateAdditionalSwapChain(&view, &swapChain_))) return;
+  gfx::Surface* backBuffer = nullptr;
+  gfx::Surface* depth = nullptr;
+  swapChain_->GetBackBuffer(0, gfx::BACKBUFFER_TYPE_MONO, &backBuffer);
+  device_->GetDepthStencilSurface(&depth);
+  device_->SetRenderTarget(backBuffer, depth);
+  backBuffer->Release();
+  depth->Release();
+}
+
+GeometryDevice::~GeometryDevice() {
+  if (swapChain_) swapChain_->Release();
+  if (device_) device_->Release();
+  if (d3d_) d3d_->Release();
+}
+
+void GeometryDevice::Present() { swapChain_->Present(nullptr, nullptr, nullptr, nullptr); }
+
+void GeometryDevice::GetClientSize(uint32_t& width, uint32_t& height) const {
+  width = width_;
+  height = height_;
+}
+
+void GeometryDevice::PresentImage(uint32_t width, uint32_t height, const uint32_t* pixels) {
+  pixels_.assign(pixels, pixels + static_cast<size_t>(width) * height);
+}
+
+bool GeometryDevice::SavePng(const std::string& path) const {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width_;
+  image.height = height_;
+  image.format = PNG_FORMAT_BGRA;
+  return png_image_write_to_file(&image, path.c_str(), 0, pixels_.data(), 0, nullptr) != 0;
+}
