@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <list>
 
+#include "editor/panel/ScrollView.h"
 #include "geometry/Matrix.h"
 #include "scene/RecordReader.h"
 #include "scene/RecordWriter.h"
@@ -74,7 +76,54 @@ void BaseObject::SetScale(Vector3 v, bool relative) { scale = relative ? scale +
 
 void BaseObject::SetPivot(Vector3 point) { pivot = position - point; }
 
-void BaseObject::ShowProperties(bool show) {}
+void BaseObject::ShowProperties(bool show) {
+  if (!show) thePropertyPanel.Clear();
+}
+
+int BaseObject::AddPanelRow(int kind, const char* text) {
+  const int row = thePropertyPanel.AddControl(static_cast<PanelControlKind>(kind), &BaseObject::OnPanelMessage,
+                                              ui::Rect(0, 0, 110, 20), this);
+  thePropertyPanel.SetControlText(row, text);
+  return row;
+}
+
+namespace {
+
+// The top-level group entry of an object's entry (the entry itself when it is in no group).
+int TopEntry(int entry) {
+  std::list<BaseObject*> members;
+  SceneHooks::Get().GetGroupMembers(members, &entry);
+  return entry;
+}
+
+}  // namespace
+
+int BaseObject::ShowNameRow(bool* isGroupName) {
+  const int top = TopEntry(groupEntry);
+  *isGroupName = top != groupEntry;
+  if (!*isGroupName) {
+    thePropertyPanel.AddRollOut("Name of Object");
+    return AddPanelRow(PANEL_EDITBOX, name);
+  }
+  char groupName[kNameSize] = {};
+  SceneHooks::Get().GroupName(top, groupName, false);
+  groupName[kNameSize - 1] = '\0';
+  thePropertyPanel.AddRollOut("Name of Group");
+  return AddPanelRow(PANEL_EDITBOX, groupName);
+}
+
+void BaseObject::ApplyNameEdit(const char* text, bool isGroupName) {
+  if (!text) return;
+  if (!isGroupName) {
+    SetName(text);
+    return;
+  }
+  const int top = TopEntry(groupEntry);
+  if (top == groupEntry) return;
+  char groupName[kNameSize];
+  CopyName(groupName, text);
+  SceneHooks::Get().GroupName(top, groupName, true);
+}
 
 void BaseObject::OnPropertyChanged(int zero, const char* text, int row) {}
 

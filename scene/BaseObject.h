@@ -98,6 +98,14 @@ class BaseObject {
  protected:
   // Copies at most 99 characters of text into a 100-byte name field.
   static void CopyName(char* field, const char* text);
+  // Opens the panel with the name row: "Name of Group" showing the name of the object's
+  // top-level group when it belongs to one, else "Name of Object" showing its own name.
+  // Returns the row; *isGroupName tells which of the two it shows.
+  int ShowNameRow(bool* isGroupName);
+  // An edit of the name row: renames the group or the object.
+  void ApplyNameEdit(const char* text, bool isGroupName);
+  // A panel row of this object (callback OnPanelMessage, the standard 110 x 20 rectangle).
+  int AddPanelRow(int kind, const char* text);
 
   int32_t renderBucket = 0;
   int32_t drawStamp = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/panel/ScrollView.h"
 #include "geometry/Matrix.h"
 #include "geometry/TextureSource.h"
 #include "platform/gfx/Device.h"
@@ -444,6 +445,85 @@ void CSGObject::Render(void** vertexCursor, int* triangleCount) {
   device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
 }
 
-void CSGObject::ShowProperties(bool show) { BaseObject::ShowProperties(show); }
+void CSGObject::ShowProperties(bool show) {
+  BaseObject::ShowProperties(show);
+  if (!show) return;
+  rowName = ShowNameRow(&nameIsGroupName);
+  thePropertyPanel.AddRollOut("CSG Operations");
+  rowCarve = AddPanelRow(PANEL_BUTTON, "Carve Operation");
+  rowUnion = AddPanelRow(PANEL_BUTTON, "Union Operation");
+  rowToggle = AddPanelRow(PANEL_BUTTON, "Toggle Rendering");
+  thePropertyPanel.AddRollOut("Rendering Operations");
+  rowSolid = AddPanelRow(PANEL_CHECKBOX, "Solid");
+  rowWireFrame = AddPanelRow(PANEL_CHECKBOX, "WireFrame");
+  rowTransparent = AddPanelRow(PANEL_CHECKBOX, "Transparent");
+  rowHidden = AddPanelRow(PANEL_CHECKBOX, "Hidden");
+  rowCulling = AddPanelRow(PANEL_CHECKBOX, "Back Face Culling");
+  const int modeRows[4] = {rowSolid, rowWireFrame, rowTransparent, rowHidden};
+  if (renderMode >= 0 && renderMode < 4) thePropertyPanel.SetControlValue(modeRows[renderMode], 1);
+  if (cullBackFaces) thePropertyPanel.SetControlValue(rowCulling, 1);
+  thePropertyPanel.AddRollOut("Texturing Operations");
+  rowSetTexture = AddPanelRow(PANEL_BUTTON, "Set Texture");
+  rowUScale = AddPanelRow(PANEL_SPINEDIT, "U Scale");
+  rowVScale = AddPanelRow(PANEL_SPINEDIT, "V Scale");
+  rowUPeriod = AddPanelRow(PANEL_SPINEDIT, "U Period");
+  rowVPeriod = AddPanelRow(PANEL_SPINEDIT, "V Period");
+  thePropertyPanel.SetControlValue(rowUScale, uScale);
+  thePropertyPanel.SetControlValue(rowVScale, vScale);
+  thePropertyPanel.SetControlValue(rowUPeriod, uPeriod);
+  thePropertyPanel.SetControlValue(rowVPeriod, vPeriod);
+  thePropertyPanel.AddRollOut("Selection Options");
+  rowPolygon = AddPanelRow(PANEL_CHECKBOX, "Polygon");
+  rowConstructBrush = AddPanelRow(PANEL_CHECKBOX, "Construct Brush");
+  rowTotalBrush = AddPanelRow(PANEL_CHECKBOX, "Total Brush");
+  const int selectionRows[3] = {rowPolygon, rowConstructBrush, rowTotalBrush};
+  if (selectionMode >= 0 && selectionMode < 3) thePropertyPanel.SetControlValue(selectionRows[selectionMode], 1);
+}
 
-void CSGObject::OnPropertyChanged(int zero, const char* text, int row) {}
+void CSGObject::TickOneOf(const int* rows, int count, int ticked) {
+  for (int i = 0; i < count; ++i)
+    if (i != ticked) thePropertyPanel.SetControlValue(rows[i], 0);
+  Services::Get().RenderAll();
+}
+
+void CSGObject::EditTextureValue(float* value, const char* text) {
+  if (uScale != 0) prevUScale = uScale;
+  if (vScale != 0) prevVScale = vScale;
+  prevUPeriod = uPeriod;
+  prevVPeriod = vPeriod;
+  *value = static_cast<float>(std::atof(text ? text : "0"));
+  ApplyTextureTransform();
+}
+
+void CSGObject::OnPropertyChanged(int zero, const char* text, int row) {
+  if (row < 0) return;
+  const int modeRows[4] = {rowSolid, rowWireFrame, rowTransparent, rowHidden};
+  const int selectionRows[3] = {rowPolygon, rowConstructBrush, rowTotalBrush};
+  float* const textureValues[4] = {&uScale, &vScale, &uPeriod, &vPeriod};
+  const int textureRows[4] = {rowUScale, rowVScale, rowUPeriod, rowVPeriod};
+  if (row == rowName) {
+    ApplyNameEdit(text, nameIsGroupName);
+  } else if (row == rowCarve) {
+    CsgOperation(0);
+  } else if (row == rowUnion) {
+    CsgOperation(1);
+  } else if (row == rowToggle) {
+    ToggleRendering();
+  } else if (row == rowCulling) {
+    cullBackFaces = !cullBackFaces;
+    if (!cullBackFaces) thePropertyPanel.SetControlValue(rowCulling, 0);
+    Services::Get().RenderAll();
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (row != modeRows[i]) continue;
+    renderMode = i;
+    TickOneOf(modeRows, 4, i);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (row != selectionRows[i]) continue;
+    selectionMode = i;
+    TickOneOf(selectionRows, 3, i);
+  }
+  for (int i = 0; i < 4; ++i)
+    if (row == textureRows[i]) EditTextureValue(textureValues[i], text);
+}

@@ -93,6 +93,10 @@ class CSGObject : public Model, public BaseObject {
   // New polygons replace the old: the selection no longer names any.
   void PolygonsReplaced();
   bool ReadPolygons(RecordReader& in, int count);
+  // Clears the boxes of `rows` but the ticked one, then redraws.
+  void TickOneOf(const int* rows, int count, int ticked);
+  // A texturing spin changed: remembers the values before the edit and applies it.
+  void EditTextureValue(float* value, const char* text);
   // Colours, ids and the centring of freshly built polygons.
   void TakeBuiltPolygons(std::vector<BrushPolygon> polygons);
 
