@@ -449,33 +449,47 @@ void CSGObject::ShowProperties(bool show) {
   BaseObject::ShowProperties(show);
   if (!show) return;
   rowName = ShowNameRow(&nameIsGroupName);
-  thePropertyPanel.AddRollOut("CSG Operations");
-  rowCarve = AddPanelRow(PANEL_BUTTON, "Carve Operation");
-  rowUnion = AddPanelRow(PANEL_BUTTON, "Union Operation");
-  rowToggle = AddPanelRow(PANEL_BUTTON, "Toggle Rendering");
-  thePropertyPanel.AddRollOut("Rendering Operations");
-  rowSolid = AddPanelRow(PANEL_CHECKBOX, "Solid");
-  rowWireFrame = AddPanelRow(PANEL_CHECKBOX, "WireFrame");
-  rowTransparent = AddPanelRow(PANEL_CHECKBOX, "Transparent");
-  rowHidden = AddPanelRow(PANEL_CHECKBOX, "Hidden");
-  rowCulling = AddPanelRow(PANEL_CHECKBOX, "Back Face Culling");
+  struct Row {
+    int32_t* row;
+    int kind;
+    const char* text;
+  };
+  struct Group {
+    const char* title;
+    std::vector<Row> rows;
+  };
+  const int button = PANEL_BUTTON, box = PANEL_CHECKBOX, spin = PANEL_SPINEDIT;
+  const Group groups[] = {
+      {"CSG Operations",
+       {{&rowCarve, button, "Carve Operation"},
+        {&rowUnion, button, "Union Operation"},
+        {&rowToggle, button, "Toggle Rendering"}}},
+      {"Rendering Operations",
+       {{&rowSolid, box, "Solid"},
+        {&rowWireFrame, box, "WireFrame"},
+        {&rowTransparent, box, "Transparent"},
+        {&rowHidden, box, "Hidden"},
+        {&rowCulling, box, "Back Face Culling"}}},
+      {"Texturing Operations",
+       {{&rowSetTexture, button, "Set Texture"},
+        {&rowUScale, spin, "U Scale"},
+        {&rowVScale, spin, "V Scale"},
+        {&rowUPeriod, spin, "U Period"},
+        {&rowVPeriod, spin, "V Period"}}},
+      {"Selection Options",
+       {{&rowPolygon, box, "Polygon"}, {&rowConstructBrush, box, "Construct Brush"}, {&rowTotalBrush, box, "Total Brush"}}},
+  };
+  for (const Group& group : groups) {
+    thePropertyPanel.AddRollOut(group.title);
+    for (const Row& r : group.rows) *r.row = AddPanelRow(r.kind, r.text);
+  }
   const int modeRows[4] = {rowSolid, rowWireFrame, rowTransparent, rowHidden};
   if (renderMode >= 0 && renderMode < 4) thePropertyPanel.SetControlValue(modeRows[renderMode], 1);
   if (cullBackFaces) thePropertyPanel.SetControlValue(rowCulling, 1);
-  thePropertyPanel.AddRollOut("Texturing Operations");
-  rowSetTexture = AddPanelRow(PANEL_BUTTON, "Set Texture");
-  rowUScale = AddPanelRow(PANEL_SPINEDIT, "U Scale");
-  rowVScale = AddPanelRow(PANEL_SPINEDIT, "V Scale");
-  rowUPeriod = AddPanelRow(PANEL_SPINEDIT, "U Period");
-  rowVPeriod = AddPanelRow(PANEL_SPINEDIT, "V Period");
   thePropertyPanel.SetControlValue(rowUScale, uScale);
   thePropertyPanel.SetControlValue(rowVScale, vScale);
   thePropertyPanel.SetControlValue(rowUPeriod, uPeriod);
   thePropertyPanel.SetControlValue(rowVPeriod, vPeriod);
-  thePropertyPanel.AddRollOut("Selection Options");
-  rowPolygon = AddPanelRow(PANEL_CHECKBOX, "Polygon");
-  rowConstructBrush = AddPanelRow(PANEL_CHECKBOX, "Construct Brush");
-  rowTotalBrush = AddPanelRow(PANEL_CHECKBOX, "Total Brush");
   const int selectionRows[3] = {rowPolygon, rowConstructBrush, rowTotalBrush};
   if (selectionMode >= 0 && selectionMode < 3) thePropertyPanel.SetControlValue(selectionRows[selectionMode], 1);
 }

@@ -107,4 +107,12 @@ TEST_F(BrushRender, SolidWireFrameAndTransparent) {
   EXPECT_EQ(Covered(), 0);
 }
 
+TEST_F(BrushRender, AHiddenPolygonLeavesTheOthersInWireFrame) {
+  Draw(CSGObject::kWireFrame, "wireframe");
+  const int wire = Covered();
+  brush.Brush().worldPolygons[0].textureId = -1;  // hidden, drawn as wire frame first
+  Draw(CSGObject::kWireFrame, "wireframe-hidden-first");
+  EXPECT_LT(Covered(), wire + wire / 2);
+}
+
 }  // namespace
