@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/gfx/PixelFormat.h"
 #include "tools/ImageWriter.h"
 
 using namespace gfx;
@@ -47,7 +48,7 @@ void RenderFixture::SetUp() {
 }
 
 void RenderFixture::TearDown() {
-  if (failed_ && window.ImageWidth()) {
+  if (HasFailure() && window.ImageWidth()) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".png";
     for (char& c : name)
@@ -69,8 +70,31 @@ bool RenderFixture::Near(uint32_t a, uint32_t b, int tolerance) {
 void RenderFixture::ExpectPixel(int x, int y, uint32_t expected, int tolerance) {
   uint32_t actual = window.Pixel(x, y) & 0xFFFFFF;
   bool ok = Near(actual, expected, tolerance);
-  if (!ok) failed_ = true;
   EXPECT_TRUE(ok) << "pixel (" << x << ", " << y << ") is " << std::hex << actual << ", expected " << expected;
+}
+
+void RenderFixture::DrawScreenQuad(int x0, int y0, int x1, int y1, float z, Color colour) {
+  struct {
+    float x, y, z, rhw;
+    Color c;
+  } v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, colour},
+            {x1 - 0.5f, y0 - 0.5f, z, 1, colour},
+            {x0 - 0.5f, y1 - 0.5f, z, 1, colour},
+            {x1 - 0.5f, y1 - 0.5f, z, 1, colour}};
+  device->SetVertexShader(kFvfScreen);
+  EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+}
+
+Texture* RenderFixture::MakeTextureFrom(uint32_t format, uint32_t width, uint32_t height,
+                                        const std::vector<uint32_t>& argb) {
+  Texture* texture = nullptr;
+  EXPECT_EQ(OK, device->CreateTexture(width, height, 1, 0, format, POOL_MANAGED, &texture));
+  if (!texture) return nullptr;
+  LockedRect locked{};
+  EXPECT_EQ(OK, texture->LockRect(0, &locked, nullptr, 0));
+  gfx::pixel::FromArgb(format, argb.data(), width * height, static_cast<uint8_t*>(locked.pBits));
+  EXPECT_EQ(OK, texture->UnlockRect(0));
+  return texture;
 }
 
 Matrix RenderFixture::Identity() { return Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Texture.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/PresentTarget.h"
 #include "platform/gfx/Surface.h"
@@ -57,15 +58,24 @@ class RenderFixture : public ::testing::Test {
   // Expects the presented pixel at (x, y) within tolerance of expected (0xRRGGBB).
   void ExpectPixel(int x, int y, uint32_t expected, int tolerance = 3);
   static bool Near(uint32_t a, uint32_t b, int tolerance);
+  // A pre-transformed quad covering pixels x0..x1-1, y0..y1-1 (FVF 0x44, from user memory).
+  void DrawScreenQuad(int x0, int y0, int x1, int y1, float z, gfx::Color colour);
+  // A managed texture whose texel (x, y) is texel(x, y) as 0xAARRGGBB, in format.
+  template <class F>
+  gfx::Texture* MakeTexture(uint32_t format, uint32_t width, uint32_t height, F&& texel) {
+    std::vector<uint32_t> argb(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) argb[y * width + x] = texel(x, y);
+    return MakeTextureFrom(format, width, height, argb);
+  }
+  gfx::Texture* MakeTextureFrom(uint32_t format, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
+
   static gfx::Matrix Identity();
 
   gfx::Direct3D* d3d = nullptr;
   gfx::Device* device = nullptr;
   gfx::SwapChain* swapChain = nullptr;
   CapturedWindow window{kWidth, kHeight};
-
- private:
-  bool failed_ = false;
 };
 
 // Writes 0xAARRGGBB pixels as a PNG; false on failure.

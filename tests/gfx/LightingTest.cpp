@@ -1,0 +1,150 @@
+#include <cmath>
+
+#include "tests/gfx/RenderFixture.h"
+
+using namespace gfx;
+
+namespace {
+
+struct NormalVertex {  // 0x112
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+
+struct ColourVertex {  // 0x42
+  float x, y, z;
+  Color diffuse;
+};
+
+ColorValue Rgb(float r, float g, float b) { return ColorValue{r, g, b, 1}; }
+
+class LightingTest : public RenderFixture {
+ protected:
+  // A full-view quad at z = 0.5 facing the viewer (normals towards -z), identity transforms.
+  void DrawFacingQuad() {
+    NormalVertex v[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                         {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                         {-1, -1, 0.5f, 0, 0, -1, 0, 0},
+                         {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+    device->SetVertexShader(kFvfNormalTex1);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+  }
+
+  void SetMaterial(ColorValue diffuse, ColorValue ambient) {
+    Material m{};
+    m.Diffuse = diffuse;
+    m.Ambient = ambient;
+    device->SetMaterial(&m);
+  }
+
+  void SetLight(const Light& light) {
+    device->SetLight(0, &light);
+    device->LightEnable(0, true);
+  }
+
+  static uint32_t Rgb8(float r, float g, float b) {
+    auto c = [](float v) { return uint32_t(std::lround(std::fmin(v, 1.0f) * 255)); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+  }
+};
+
+}  // namespace
+
+// Diffuse = material x light x cos(angle); ambient = material ambient x the ambient state.
+TEST_F(LightingTest, DirectionalLightFollowsTheAngleAndAddsAmbient) {
+  Light light{};
+  light.Type = LIGHT_DIRECTIONAL;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Direction = {0, -1, 1};  // 45 degrees from the normal, not normalised
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    device->SetRenderState(RS_AMBIENT, 0x00202020);
+    SetMaterial(Rgb(0.5f, 0.25f, 1), Rgb(1, 1, 1));
+    SetLight(light);
+    DrawFacingQuad();
+  });
+  float cosine = std::sqrt(0.5f), ambient = 32 / 255.0f;
+  ExpectPixel(32, 32, Rgb8(0.5f * cosine + ambient, 0.25f * cosine + ambient, cosine + ambient));
+}
+
+// Each corner of the quad is sqrt(4.25) from the light and sees it at cos = 1.5 / sqrt(4.25);
+// attenuation 1 / d. Out of range the light gives nothing.
+TEST_F(LightingTest, PointLightAttenuatesWithDistanceAndStopsAtItsRange) {
+  Light light{};
+  light.Type = LIGHT_POINT;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Position = {0, 0, -1};
+  light.Range = 10;
+  light.Attenuation1 = 1;
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    SetMaterial(Rgb(1, 1, 1), Rgb(0, 0, 0));
+    SetLight(light);
+    DrawFacingQuad();
+  });
+  float d = std::sqrt(4.25f), lit = (1.5f / d) / d;
+  ExpectPixel(32, 32, Rgb8(lit, lit, lit));
+  light.Range = 2;
+  Frame(0xFF0000FF, [&] {
+    SetLight(light);
+    DrawFacingQuad();
+  });
+  ExpectPixel(32, 32, 0x000000);
+}
+
+// Vertices without normals are lit by the ambient term alone; the diffuse colour source
+// (COLOR1) takes the vertex colour, the ambient source the material.
+TEST_F(LightingTest, VerticesWithoutNormalsGetAmbientTimesMaterial) {
+  Light light{};
+  light.Type = LIGHT_DIRECTIONAL;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Direction = {0, 0, 1};
+  ColourVertex v[4] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF},
+                       {1, -1, 0.5f, 0xFFFFFFFF}};
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    device->SetRenderState(RS_AMBIENT, 0x00404040);
+    SetMaterial(Rgb(1, 1, 1), Rgb(1, 0.5f, 0));
+    SetLight(light);
+    device->SetVertexShader(kFvfLit);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+  });
+  ExpectPixel(32, 32, 0x402000);
+}
+
+// With DIFFUSEMATERIALSOURCE MATERIAL the vertex colour is ignored; with lighting off the
+// vertex colour comes through unlit.
+TEST_F(LightingTest, MaterialSourceAndLightingOff) {
+  Light light{};
+  light.Type = LIGHT_DIRECTIONAL;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Direction = {0, 0, 1};
+  struct {
+    float x, y, z, nx, ny, nz;
+    Color c;
+  } v[4] = {{-1, 1, 0.5f, 0, 0, -1, 0xFF00FF00}, {1, 1, 0.5f, 0, 0, -1, 0xFF00FF00},
+            {-1, -1, 0.5f, 0, 0, -1, 0xFF00FF00}, {1, -1, 0.5f, 0, 0, -1, 0xFF00FF00}};
+  auto draw = [&] {
+    device->SetVertexShader(FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+  };
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    SetMaterial(Rgb(1, 0, 0), Rgb(0, 0, 0));
+    SetLight(light);
+    draw();
+  });
+  ExpectPixel(32, 32, 0x00FF00);
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_DIFFUSEMATERIALSOURCE, MCS_MATERIAL);
+    draw();
+  });
+  ExpectPixel(32, 32, 0xFF0000);
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetMaterial(nullptr);
+    draw();
+  });
+  ExpectPixel(32, 32, 0x00FF00);
+}
