@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/TextureSource.h"
+
+namespace gfx {
+class Device;
+class Texture;
+}  // namespace gfx
+
+// One slot of the texture table: a texture (or none) with its file name and full path.
+struct TextureSlot {
+  static constexpr size_t kNameSize = 200;
+  static constexpr size_t kPathSize = 300;
+
+  gfx::Texture* texture = nullptr;
+  char name[kNameSize] = {};
+  char path[kPathSize] = {};
+};
+
+// The editor's textures: up to 99 image textures addressed by their slot index (the
+// texture id, 0 meaning none) and up to 100 light maps of 16 x 16 texels, with the texture
+// section of the scene and compiled-map files and the light-map file "LMTextures.tex".
+// Its popup "Texture Preview" lists the names, previews the selected texture and brings
+// image files into the table and the textures folder.
+class TextureManager : public TextureSource {
+ public:
+  static constexpr int kTextureSlots = 100;  // ids 0 .. 99; slot 0 stays empty
+  static constexpr int kMaxLightmaps = 100;  // in slots 100 .. 199
+  static constexpr int kDialogLimit = 99;    // the Load Texture dialog fills ids up to 98
+  static constexpr uint32_t kLightmapSize = 16;
+  static constexpr const char* kTexturesFolder = "c:\\Pelloq\\Dravik\\textures";
+  static constexpr const char* kLightmapFile = "c:\\Pelloq\\Dravik\\textures\\LMTextures.tex";
+  // The most bytes WriteSection appends.
+  static constexpr size_t kMaxSectionSize =
+      10 + (kTextureSlots - 1) * (4 + TextureSlot::kNameSize + TextureSlot::kPathSize);
+
+  TextureManager();
+  ~TextureManager() override;
+
+  // Keeps the device for the table alone (no popup).
+  void SetDevice(gfx::Device* device) { device_ = device; }
+  gfx::Device* GetDevice() const { return device_; }
+
+  int AddTexture(const char* path) override;
+  gfx::Texture* GetTexture(int id) override;
+  int GetSelected() const { return selected_; }
+  void SetSelected(int id);
+  // The slot whose file name equals the part of path after its last backslash, or -1.
+  int FindByName(const char* path) const;
+  // Loads the slot's image; an image that cannot be loaded leaves the slot without texture.
+  virtual void CreateTexture(int slot);
+  // Adds the images of the textures folder that the table does not know yet.
+  virtual void ScanFolder();
+  void ReleaseAll();
+  // Brings a chosen image file into the table (the dialog's work after its answer).
+  void LoadChosenFile(const std::string& path);
+
+  // The .j tokenizer's rules without its keywords.
+  static bool NextToken(char** cursor, char* text, int* type);
+
+  // Light maps.
+  int CreateLightmap();
+  bool GetLightmap(int index, gfx::Texture** texture, int* width, int* height);
+  gfx::Texture* GetLightmapTexture(int index);
+  void ReleaseLightmaps();
+  void SaveLightmaps();
+  virtual void LoadLightmaps();
+  int GetLightmapCount() const { return lightmapCount_; }
+
+  // The texture section (record type 5).
+  void WriteSection(char** cursor, int* size);
+  // Reads the section after its 6-byte head, up to end at the most.
+  virtual void ReadSection(char** cursor, int* size, const char* end);
+
+  int GetTextureCount() const { return textureCount_; }
+  const TextureSlot& GetSlot(int slot) const { return slots_[slot]; }
+  // The texture names as the list shows them: row r is texture id r + 1.
+  const std::vector<std::string>& GetRows() const { return rows_; }
+
+ protected:
+  // The path the light-map reader opens.
+  virtual std::string LightmapReadPath() const;
+
+ private:
+  bool StoreSlot(int slot, const std::string& name, const std::string& path);
+  void AppendRow(const std::string& name);
+  void ClearRows();
+  void ReleaseSlot(int slot);
+  void CopyIntoFolder(int id, const std::string& path);
+  // Releases the slot's texture and empties its name and path.
+  void ForgetSlot(int slot);
+  bool LoadLightmapRecords(const std::vector<uint8_t>& bytes);
+
+  gfx::Device* device_ = nullptr;
+  TextureSlot slots_[kTextureSlots + kMaxLightmaps];
+  int lightmapCount_ = 0;
+  int textureCount_ = 1;
+  int selected_ = 0;
+  std::vector<std::string> rows_;
+};
+
+// The editor's texture table.
+extern TextureManager* theTextureManager;
