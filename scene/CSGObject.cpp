@@ -7,6 +7,7 @@
 
 #include "editor/panel/ScrollView.h"
 #include "geometry/Matrix.h"
+#include "geometry/TextureManager.h"
 #include "geometry/TextureSource.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
@@ -527,6 +528,9 @@ void CSGObject::OnPropertyChanged(int zero, const char* text, int row) {
     cullBackFaces = !cullBackFaces;
     if (!cullBackFaces) thePropertyPanel.SetControlValue(rowCulling, 0);
     Services::Get().RenderAll();
+  } else if (row == rowSetTexture) {
+    const int id = theTextureManager ? theTextureManager->GetSelected() : 0;
+    if (id >= 1) SetTexture(id);
   }
   for (int i = 0; i < 4; ++i) {
     if (row != modeRows[i]) continue;

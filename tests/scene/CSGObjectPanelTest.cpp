@@ -5,6 +5,7 @@
 
 #include "editor/panel/ScrollView.h"
 #include "geometry/Services.h"
+#include "geometry/TextureManager.h"
 #include "platform/ui/Application.h"
 #include "scene/CSGObject.h"
 #include "scene/SceneHooks.h"
@@ -87,6 +88,24 @@ TEST_F(BrushPanel, ModeRowsChooseOneModeEach) {
   for (BrushPolygon& p : brush.Brush().worldPolygons) p.textureId = 2;
   Edit(kToggle, nullptr);
   EXPECT_EQ(brush.Brush().worldPolygons[3].textureId, -2);
+}
+
+TEST_F(BrushPanel, SetTextureTakesTheTablesSelection) {
+  struct Undo : SceneHooks {
+    int saved = 0;
+    void SaveState(std::list<BaseObject*> objects, bool placeholders) override { saved += objects.size(); }
+  } undo;
+  SceneHooks::Install(&undo);
+  TextureManager table;
+  brush.SetSelectionMode(CSGObject::kTotalBrush);
+  Edit(kSetTexture, nullptr);  // nothing selected in the table: nothing happens
+  EXPECT_EQ(undo.saved, 0);
+  table.SetSelected(3);
+  Edit(kSetTexture, nullptr);
+  SceneHooks::Install(nullptr);
+  EXPECT_EQ(undo.saved, 1);
+  for (const BrushPolygon& p : brush.Brush().worldPolygons) EXPECT_EQ(p.textureId, 3);
+  EXPECT_EQ(redraws, 0);
 }
 
 TEST_F(BrushPanel, NameRowRenamesTheObjectOrItsGroup) {
