@@ -230,6 +230,18 @@ TEST(CSGObject, PickingWithAndWithoutTheMark) {
   EXPECT_TRUE(brush->IntersectRay(origin, along, &hit));
 }
 
+TEST(CSGObject, AStraightDownRayPicksWithTheMark) {
+  auto floor = [](float y) {
+    return shapes::Polygon({{-1, y, -1}, {1, y, -1}, {1, y, 1}, {-1, y, 1}}, Vector3(0, 1, 0));
+  };
+  auto brush = BrushOf({floor(0), floor(3)}, Vector3(0, 0, 0));
+  Vector3 hit;
+  brush->SetPickMark();
+  ASSERT_TRUE(brush->IntersectRay(Vector3(0.3f, 10, 0.1f), Vector3(0, -1, 0), &hit));
+  EXPECT_FLOAT_EQ(hit.y, 3.0f);
+  EXPECT_EQ(brush->GetSelectedPolygon(), 1);
+}
+
 TEST(CSGObject, ASelectedPolygonBeyondTheCountMeansNone) {
   auto brush = TwoSquares();
   brush->SelectPolygon(2, 0);

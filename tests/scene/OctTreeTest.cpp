@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/sys/Assert.h"
 #include "scene/BaseObject.h"
 #include "scene/SceneHooks.h"
 
@@ -297,6 +298,19 @@ TEST_F(TreeFixture, TheNearerHitWinsOverAnAncestorsObject) {
   tree.AddObject(inLeaf);
   EXPECT_EQ(tree.PickObject(Vector3(-99, 0, 2), Vector3(1, 0, 0), true), inLeaf);
   EXPECT_EQ(tree.PickObject(Vector3(99, 0, 2), Vector3(-1, 0, 0), true), inRoot);
+}
+
+TEST_F(TreeFixture, APickThatFindsNoWayOutReportsAndAnswersNoHit) {
+  struct Recorder : sys::AssertionHandler {
+    int failures = 0;
+    void Failed(const char*, const char*, int) override { ++failures; }
+  } recorder;
+  sys::AssertionHandler* previous = sys::SetAssertionHandler(&recorder);
+  tree.AddObject(Add(Vector3(1, 1, 1), Vector3(3, 3, 3)));
+  // A ray without a direction hits the object it starts in but can leave no leaf.
+  EXPECT_EQ(tree.PickObject(Vector3(2, 2, 2), Vector3(0, 0, 0), true), nullptr);
+  sys::SetAssertionHandler(previous);
+  EXPECT_EQ(recorder.failures, 1);
 }
 
 TEST_F(TreeFixture, CollectsTheRootBoxAsTwelveLines) {
