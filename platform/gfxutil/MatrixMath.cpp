@@ -1,6 +1,7 @@
 #include "platform/gfxutil/MatrixMath.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace gfxutil {
 namespace {
@@ -140,6 +141,20 @@ gfx::Vector3* Vec3Cross(gfx::Vector3* out, const gfx::Vector3* a, const gfx::Vec
 gfx::Vector3* Vec3Normalize(gfx::Vector3* out, const gfx::Vector3* v) {
   float length = std::sqrt(Dot(*v, *v));
   *out = length > 0.0f ? gfx::Vector3{v->x / length, v->y / length, v->z / length} : gfx::Vector3{0, 0, 0};
+  return out;
+}
+
+gfx::Vector3* Vec3Project(gfx::Vector3* out, const gfx::Vector3* v, const gfx::Viewport* viewport,
+                          const gfx::Matrix* projection, const gfx::Matrix* view, const gfx::Matrix* world) {
+  gfx::Matrix all;
+  MatrixIdentity(&all);
+  for (const gfx::Matrix* m : {world, view, projection}) {
+    if (m != nullptr) MatrixMultiply(&all, &all, m);
+  }
+  gfx::Vector3 p;
+  Vec3TransformCoord(&p, v, &all);
+  *out = {viewport->X + (1.0f + p.x) * viewport->Width / 2.0f, viewport->Y + (1.0f - p.y) * viewport->Height / 2.0f,
+          viewport->MinZ + p.z * (viewport->MaxZ - viewport->MinZ)};
   return out;
 }
 

@@ -34,4 +34,9 @@ gfx::Vector3* Vec3Cross(gfx::Vector3* out, const gfx::Vector3* a, const gfx::Vec
 // Unit length (Euclidean); the zero vector stays zero.
 gfx::Vector3* Vec3Normalize(gfx::Vector3* out, const gfx::Vector3* v);
 
+// World space to the viewport: x and y in pixels (y grows downward), z in MinZ..MaxZ. A null
+// matrix counts as the identity.
+gfx::Vector3* Vec3Project(gfx::Vector3* out, const gfx::Vector3* v, const gfx::Viewport* viewport,
+                          const gfx::Matrix* projection, const gfx::Matrix* view, const gfx::Matrix* world);
+
 }  // namespace gfxutil

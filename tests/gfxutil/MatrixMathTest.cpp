@@ -154,4 +154,19 @@ TEST(MatrixMathTest, VectorHelpers) {
   EXPECT_EQ(out.z, 0.0f);
 }
 
+TEST(MatrixMathTest, ProjectLandsOnViewportPixels) {
+  gfx::Viewport viewport{10, 20, 200, 100, 0.5f, 1.0f};
+  Vector3 out, centre{0, 0, 0}, corner{1, 1, 0.5f};
+  ExpectVector(*gfxutil::Vec3Project(&out, &centre, &viewport, nullptr, nullptr, nullptr), {110, 70, 0.5f});
+  ExpectVector(*gfxutil::Vec3Project(&out, &corner, &viewport, nullptr, nullptr, nullptr), {210, 20, 0.75f});
+
+  Matrix view, projection, world;
+  Vector3 eye{0, 0, -10}, up{0, 1, 0};
+  gfxutil::MatrixLookAtLH(&view, &eye, &centre, &up);
+  gfxutil::MatrixPerspectiveFovLH(&projection, kHalfPi, 2.0f, 1.0f, 101.0f);
+  gfxutil::MatrixTranslation(&world, 5, 5, 0);
+  // (5, 5, 0) is 10 in front of the eye: x 0.25 and y 0.5 in clip space, depth 0.909.
+  ExpectVector(*gfxutil::Vec3Project(&out, &centre, &viewport, &projection, &view, &world), {135, 45, 0.9545f});
+}
+
 }  // namespace
