@@ -7,9 +7,9 @@
 
 class CsgTree;
 
-// The geometry of a CSG brush: its polygons in world space and, index for index, in the
-// brush's own frame. Of the local polygons only the vertex positions, the texture id and the
-// brush id are kept up to date.
+// The geometry of a CSG brush: its polygons in world space and, index for index and vertex
+// for vertex, in the brush's own frame. Of the local polygons only the vertex positions, the
+// texture id and the brush id are kept up to date.
 struct BrushData {
   BrushData() { world.Translation(0, 0, 0); }
 

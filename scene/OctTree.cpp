@@ -251,62 +251,98 @@ void OctTree::TestNodeObjects(OctTreeNode* node, const Vector3& origin, const Ve
   node->pickStamp = pickStamp_;
 }
 
+namespace {
+
+// A ray's way through the leaves: it enters the cube (or starts inside it), descends to a
+// leaf and goes from leaf to neighbouring leaf through the exit faces.
+struct RayWalk {
+  Vector3 origin, direction;
+  int exits[3];
+  OctTreeNode* node = nullptr;
+  const Plane* entryPlane = nullptr;
+
+  RayWalk(const Vector3& o, const Vector3& d) : origin(o), direction(d) { ExitFaces(d, exits); }
+
+  // Finds the leaf where the ray enters the cube; false when it misses the cube.
+  bool Start(OctTreeNode* root) {
+    Vector3 entry = origin;
+    int entryFace = -1;
+    if (!root->box.Contains(origin)) {
+      float nearest = 1e8f;
+      for (int face = 0; face < OctTreeNode::kFaceCount; ++face) {
+        Vector3 p;
+        if (!root->faces[face].IntersectRay(&p, origin, direction) || !root->box.ContainsExpanded(p)) continue;
+        const float distance = Distance(origin, p);
+        if (distance < nearest) {
+          nearest = distance;
+          entry = p;
+          entryFace = face;
+        }
+      }
+      if (entryFace < 0) return false;
+    }
+    node = root;
+    while (OctTreeNode* child = ChildHolding(node, entry, true)) node = child;
+    entryPlane = entryFace >= 0 ? &node->faces[entryFace] : nullptr;
+    return true;
+  }
+
+  // Leaves the current node through the first exit face the ray crosses on the node; the
+  // node becomes the neighbour beyond it (null outside the cube). False when there is none.
+  bool Step(Vector3* exitPoint) {
+    for (int face : exits) {
+      if (!node->faces[face].IntersectRay(exitPoint, origin, direction) || !node->box.ContainsExpanded(*exitPoint))
+        continue;
+      if (entryPlane && node->faces[face] == *entryPlane) continue;
+      entryPlane = &node->faces[face];
+      node = node->neighbours[face];
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 BaseObject* OctTree::Pick(Vector3 origin, Vector3 direction, Vector3* hitOut, bool noMark) {
   lastPicked_ = nullptr;
   ++pickStamp_;
   theProfiler.Start("Pick1");
-  OctTreeNode* root = root_.get();
-
-  // Where the ray enters the cube, and through which face.
-  Vector3 entry = origin;
-  int entryFace = -1;
-  if (!root->box.Contains(origin)) {
-    float nearest = 1e8f;
-    for (int face = 0; face < OctTreeNode::kFaceCount; ++face) {
-      Vector3 p;
-      if (!root->faces[face].IntersectRay(&p, origin, direction) || !root->box.ContainsExpanded(p)) continue;
-      const float distance = Distance(origin, p);
-      if (distance < nearest) {
-        nearest = distance;
-        entry = p;
-        entryFace = face;
-      }
-    }
-    if (entryFace < 0) return nullptr;
-  }
-  OctTreeNode* node = root;
-  while (OctTreeNode* child = ChildHolding(node, entry, true)) node = child;
-  const Plane* entryPlane = entryFace >= 0 ? &node->faces[entryFace] : nullptr;
-
-  int exits[3];
-  ExitFaces(direction, exits);
+  RayWalk walk(origin, direction);
+  if (!walk.Start(root_.get())) return nullptr;
   float best = 1e8f;
-  for (int step = 0; node; ++step) {
-    for (OctTreeNode* n = node; n; n = n->parent)
+  for (int step = 0; walk.node; ++step) {
+    for (OctTreeNode* n = walk.node; n; n = n->parent)
       if (n->pickStamp != pickStamp_) TestNodeObjects(n, origin, direction, hitOut, noMark, &best);
-    OctTreeNode* next = nullptr;
-    bool left = false;
-    for (int face : exits) {
-      Vector3 p;
-      if (!node->faces[face].IntersectRay(&p, origin, direction) || !node->box.ContainsExpanded(p)) continue;
-      if (entryPlane && node->faces[face] == *entryPlane) continue;
-      entryPlane = &node->faces[face];
-      next = node->neighbours[face];
-      left = true;
-      break;
-    }
-    if (!left || step >= kMaxPickSteps) {
+    Vector3 exit;
+    if (!walk.Step(&exit) || step >= kMaxPickSteps) {
       // The ray found no way out of a leaf it is inside: report it and answer no hit rather
       // than an object that may not be the nearest.
       SYS_ASSERT(!"OctTree pick found no exit face");
       lastPicked_ = nullptr;
       break;
     }
-    node = next;
   }
   if (!noMark) ++pickStamp_;
   if (!lastPicked_) theProfiler.Stop("Pick1");
   return lastPicked_;
+}
+
+bool OctTree::SegmentBlocked(Vector3 start, Vector3 end) {
+  const float length = Distance(start, end);
+  RayWalk walk(start, end - start);
+  if (!walk.Start(root_.get())) return false;
+  for (int step = 0; walk.node && step < kMaxPickSteps; ++step) {
+    for (BaseObject* object : walk.node->objects) {
+      Vector3 hit;
+      if (!object->GetSphere()->IntersectRay(start, walk.direction, &hit)) continue;
+      if (!object->IntersectRay(start, walk.direction, &hit)) continue;
+      if (Distance(start, hit) <= length && Distance(hit, end) < length) return true;
+    }
+    Vector3 exit;
+    if (!walk.Step(&exit) || Distance(start, exit) > length) return false;
+  }
+  return false;
 }
 
 BaseObject* OctTree::PickObject(Vector3 origin, Vector3 direction, bool noMark) {

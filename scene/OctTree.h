@@ -35,6 +35,9 @@ class OctTree {
   // noMark every object whose bounding sphere the ray meets gets the pick mark first.
   BaseObject* Pick(Vector3 origin, Vector3 direction, Vector3* hitOut, bool noMark);
   BaseObject* PickObject(Vector3 origin, Vector3 direction, bool noMark);
+  // Whether an object of a leaf along the segment has a hit point on it (objects held by
+  // inner nodes are not looked at).
+  bool SegmentBlocked(Vector3 start, Vector3 end);
   // Writes the root box's 12 edges as lines of 16-byte vertices at the cursor and hands every
   // object to the draw queue.
   void CollectRenderables(void** lineVertexCursor, int* lineCount);

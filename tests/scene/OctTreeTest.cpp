@@ -300,6 +300,24 @@ TEST_F(TreeFixture, TheNearerHitWinsOverAnAncestorsObject) {
   EXPECT_EQ(tree.PickObject(Vector3(99, 0, 2), Vector3(-1, 0, 0), true), inRoot);
 }
 
+TEST_F(TreeFixture, SegmentsAreBlockedByLeafObjectsBetweenTheirEnds) {
+  tree.AddObject(Add(Vector3(30, 1, 1), Vector3(32, 3, 3)));  // in a leaf
+  tree.AddObject(Add(Vector3(-1, 1, 1), Vector3(1, 3, 3)));   // in the root: not looked at
+  struct Case {
+    Vector3 start, end;
+    bool blocked;
+  } cases[] = {
+      {Vector3(10, 2, 2), Vector3(60, 2, 2), true},
+      {Vector3(60, 2, 2), Vector3(10, 2, 2), true},
+      {Vector3(10, 2, 2), Vector3(29, 2, 2), false},   // ends before the object
+      {Vector3(40, 2, 2), Vector3(90, 2, 2), false},   // starts beyond it
+      {Vector3(-20, 2, 2), Vector3(20, 2, 2), false},  // through the root's object
+      {Vector3(-150, 2, 2), Vector3(150, 2, 2), true}, // from outside the cube
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tree.SegmentBlocked(c.start, c.end), c.blocked) << c.start.x << " to " << c.end.x;
+}
+
 TEST_F(TreeFixture, APickThatFindsNoWayOutReportsAndAnswersNoHit) {
   struct Recorder : sys::AssertionHandler {
     int failures = 0;
