@@ -30,6 +30,14 @@ TEST_F(CoreTest, ClearFillsTheWholeViewAndPresentsItsSize) {
   ExpectPixel(kWidth - 1, kHeight - 1, 0x336699, 0);
 }
 
+TEST_F(CoreTest, SceneBracketsFailWhenUnbalanced) {
+  EXPECT_EQ(ERR_INVALIDCALL, device->EndScene());
+  EXPECT_EQ(OK, device->BeginScene());
+  EXPECT_EQ(ERR_INVALIDCALL, device->BeginScene());
+  EXPECT_EQ(OK, device->EndScene());
+  EXPECT_EQ(ERR_INVALIDCALL, device->Clear(0, nullptr, 0, 0, 1.0f, 0));
+}
+
 // A pre-transformed quad from (9.5, 19.5) to (29.5, 39.5) covers exactly pixels 10..29 and
 // 20..39 under the pixel-centre rule.
 TEST_F(CoreTest, PretransformedQuadLandsOnExactPixels) {

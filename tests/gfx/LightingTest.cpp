@@ -148,3 +148,32 @@ TEST_F(LightingTest, MaterialSourceAndLightingOff) {
   });
   ExpectPixel(32, 32, 0x00FF00);
 }
+
+// Specular by the half vector: with a distant viewer the half vector of a head-on light is
+// the normal (full highlight); with the local viewer each corner sees it at cos 0.816, which
+// power 10 takes to 0.131. Without SPECULARENABLE there is none.
+TEST_F(LightingTest, SpecularHighlightWithDistantAndLocalViewer) {
+  Light light{};
+  light.Type = LIGHT_DIRECTIONAL;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Specular = Rgb(1, 1, 1);
+  light.Direction = {0, 0, 1};
+  Material m{};
+  m.Diffuse = Rgb(0.5f, 0, 0);
+  m.Specular = Rgb(0, 0, 0.5f);
+  m.Power = 10;
+  struct Case {
+    uint32_t specularEnable, localViewer, expected;
+  } cases[] = {{1, 0, 0x800080}, {1, 1, Rgb8(0.5f, 0, 0.5f * std::pow(4 / std::sqrt(24.0f), 10.0f))}, {0, 0, 0x800000}};
+  for (const Case& c : cases) {
+    Frame(0xFF000000, [&] {
+      device->SetRenderState(RS_CULLMODE, CULL_NONE);
+      device->SetRenderState(RS_SPECULARENABLE, c.specularEnable);
+      device->SetRenderState(RS_LOCALVIEWER, c.localViewer);
+      device->SetMaterial(&m);
+      SetLight(light);
+      DrawFacingQuad();
+    });
+    ExpectPixel(32, 32, c.expected);
+  }
+}
