@@ -7,11 +7,11 @@
 
 #include "editor/panel/ScrollView.h"
 #include "geometry/Matrix.h"
+#include "geometry/Services.h"
 #include "geometry/TextureManager.h"
 #include "geometry/TextureSource.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
-#include "geometry/Services.h"
 #include "platform/sys/Assert.h"
 #include "platform/sys/MessageBox.h"
 #include "platform/sys/Rand.h"
@@ -123,6 +123,8 @@ void CSGObject::UpdateTransform() {
     }
     world.normal = world.ComputeNormal();
   }
+  // A brush without polygons still stands at its position, so that it can be placed.
+  if (brush.PolygonCount() == 0) box.AddPoint(position.x, position.y, position.z);
   box.Compute();
   // The sphere stands at the position and reaches the farthest world vertex.
   bounds.centre = position;

@@ -186,6 +186,15 @@ TEST(CSGObject, TransformMovesTheWorldPolygonsAndTheSphereReachesTheFarthestVert
   EXPECT_FLOAT_EQ(std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z), 1.0f);
 }
 
+TEST(CSGObject, ABrushWithoutPolygonsCanBePlaced) {
+  CSGObject brush;
+  brush.SetPosition(Vector3(1, 2, 3), false);
+  EXPECT_EQ(brush.GetAABB()->GetMin().y, 2.0f);
+  EXPECT_EQ(brush.GetAABB()->GetMax().z, 3.0f);
+  Vector3 hit;
+  EXPECT_FALSE(brush.IntersectRay(Vector3(1, 2, 0), Vector3(0, 0, 1), &hit));
+}
+
 TEST(CSGObject, DegeneratePolygonsGetAFiniteNormal) {
   // The first three corners lie on one line; the fourth gives the plane.
   BrushPolygon polygon = shapes::Polygon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}}, Vector3(0, 0, 1));
