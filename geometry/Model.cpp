@@ -498,6 +498,14 @@ void Model::CommitFrame(std::vector<Vector3>&& positions) {
   ++frameCounter;
 }
 
+// A texture block whose coordinate count is not the mesh's vertex count leaves the mesh
+// untextured.
+void Model::StoreTexture(int count, std::vector<Vector3>&& pairs, std::string&& name) {
+  const bool matches = count == nverts[lastMesh];
+  uv[lastMesh] = matches ? std::move(pairs) : std::vector<Vector3>();
+  texName[lastMesh] = matches ? std::move(name) : std::string();
+}
+
 // Texture coordinates that do not match the mesh's vertices (given before its geometry)
 // leave the mesh untextured.
 void Model::FinishMesh() {
@@ -647,7 +655,9 @@ bool Model::ParseTextureInfo(char** cursor) {
   int kind;
   if (!ReadToken(cursor, token, &kind)) return false;
   if (kind != kTokenOpenBrace) return Fail("bad open brace 3");
-  if (!ReadToken(cursor, token, &kind) || !ReadToken(cursor, token, &kind)) return false;
+  if (!ReadToken(cursor, token, &kind)) return false;
+  const int count = ToInt(token);
+  if (!ReadToken(cursor, token, &kind)) return false;
   std::vector<Vector3> pairs(nverts[lastMesh], Vector3(0, 0, 0));
   for (Vector3& pair : pairs) {
     double u, v;
@@ -658,8 +668,7 @@ bool Model::ParseTextureInfo(char** cursor) {
   if (kind != kTokenTextureName) return Fail("bad texture file name");
   std::string name;
   if (!ReadNameTokens(cursor, kMaxNameLength, &name)) return false;
-  uv[lastMesh] = std::move(pairs);
-  texName[lastMesh] = std::move(name);
+  StoreTexture(count, std::move(pairs), std::move(name));
   return true;
 }
 
@@ -837,8 +846,8 @@ bool Model::ReadGeometryChunk(char** cursor) {
 }
 
 bool Model::ReadTextureChunk(char** cursor) {
-  unsigned ignored, marker;
-  if (!ReadU16(cursor, &ignored) || !ReadU32(cursor, &ignored) || !ReadU16(cursor, &ignored)) return false;
+  unsigned ignored, count, marker;
+  if (!ReadU16(cursor, &ignored) || !ReadU32(cursor, &ignored) || !ReadU16(cursor, &count)) return false;
   std::vector<Vector3> pairs(nverts[lastMesh], Vector3(0, 0, 0));
   for (Vector3& pair : pairs) {
     if (!ReadF32(cursor, &pair.x) || !ReadF32(cursor, &pair.y)) return false;
@@ -847,8 +856,7 @@ bool Model::ReadTextureChunk(char** cursor) {
   if (marker != kTagTextureName) return Fail("bad texture file name");
   std::string name;
   if (!ReadChunkName(cursor, &name) || !ReadU16(cursor, &ignored)) return false;
-  uv[lastMesh] = std::move(pairs);
-  texName[lastMesh] = std::move(name);
+  StoreTexture(static_cast<int>(count), std::move(pairs), std::move(name));
   return true;
 }
 

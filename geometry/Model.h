@@ -168,6 +168,7 @@ class Model {
   void CommitGeometry(std::vector<Vector3>&& positions, std::vector<Vector3>&& triangles);
   bool BeginKeyFrame(int count);
   void CommitFrame(std::vector<Vector3>&& positions);
+  void StoreTexture(int count, std::vector<Vector3>&& pairs, std::string&& name);
   void FinishMesh();
   void ComputeTotals();
   void RegisterTextures();

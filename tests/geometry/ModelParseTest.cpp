@@ -256,14 +256,23 @@ TEST(ModelTextFormTest, UnknownItemWithNestedBlockEndsAtInnerBrace) {
   EXPECT_EQ(0, model.lastMesh);
 }
 
-TEST(ModelTextFormTest, TextureBeforeGeometryLeavesMeshUntextured) {
-  const char text[] =
-      "Tindercap 0.01\n"
-      "Box { TextureInfo { 0; TextureName wall.bmp } Geometry { 3; 0,0,0; 1,0,0; 0,1,0; 1; 0,1,2; } }\n";
-  Model model;
-  ASSERT_TRUE(ParseBytes(model, text));
-  EXPECT_TRUE(model.texName[0].empty());
-  EXPECT_TRUE(model.uv[0].empty());
+TEST(ModelTextFormTest, MismatchedTextureCoordinatesLeaveMeshUntextured) {
+  const std::string geometry = "Geometry { 3; 0,0,0; 1,0,0; 0,1,0; 1; 0,1,2; }";
+  const std::string texture = "TextureInfo { 3; 0,0; 1,0; 0,1; TextureName wall.bmp }";
+  const struct {
+    std::string body;
+    bool textured;
+  } cases[] = {
+      {geometry + " " + texture, true},
+      {"TextureInfo { 0; TextureName wall.bmp } " + geometry, false},  // before the geometry
+      {geometry + " TextureInfo { 4; 0,0; 1,0; 0,1; TextureName wall.bmp }", false},
+  };
+  for (const auto& c : cases) {
+    Model model;
+    ASSERT_TRUE(ParseBytes(model, "Tindercap 0.01\nBox { " + c.body + " }\n")) << c.body;
+    EXPECT_EQ(c.textured, !model.texName[0].empty()) << c.body;
+    EXPECT_EQ(c.textured ? 3u : 0u, model.uv[0].size()) << c.body;
+  }
 }
 
 // Every failure: the text, and the messages it shows in order.
