@@ -27,6 +27,7 @@ class Buffer : public RefCounted {
 
   // Device internals.
   uint32_t GlBuffer() const { return buffer_; }
+  const uint8_t* Data() const { return bytes_.data(); }
 
  protected:
   Buffer(std::shared_ptr<Context> context, uint32_t size);

@@ -457,6 +457,9 @@ Result Device::DrawIndexedPrimitive(uint32_t type, uint32_t minIndex, uint32_t n
   uint64_t indexEnd = (uint64_t{startIndex} + count) * indexSize;
   uint64_t vertexEnd = (uint64_t{state_->baseVertex} + minIndex + numVertices) * state_->stride;
   if (indexEnd > state_->indices->Size() || vertexEnd > state_->stream->Size()) return ERR_INVALIDCALL;
+  // Indices past the end of the vertices would read outside the buffer.
+  uint64_t lastVertex = uint64_t{state_->baseVertex} + state_->indices->MaxIndex(startIndex, count);
+  if ((lastVertex + 1) * state_->stride > state_->stream->Size()) return ERR_INVALIDCALL;
   return Draw(type, primitiveCount, 0, static_cast<int32_t>(indexSize), startIndex);
 }
 
@@ -482,7 +485,9 @@ Result Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t
                                       uint32_t stride) {
   uint32_t count = VertexCountOf(type, primitiveCount);
   uint32_t indexSize = indexFormat == FMT_INDEX32 ? 4 : 2;
-  if (!vertices || !indices || stride == 0 || count == 0 || numVertices == 0) return ERR_INVALIDCALL;
+  if (!vertices || !indices || stride == 0 || count == 0 || numVertices == 0 ||
+      IndexBuffer::MaxIndex(indices, indexSize, 0, count) >= minIndex + numVertices)
+    return ERR_INVALIDCALL;
   Context::Guard guard(*context_);
   uint32_t vertexBuffer = pipeline_->StreamBuffer(0, vertices, (minIndex + numVertices) * stride);
   uint32_t indexBuffer = pipeline_->StreamBuffer(1, indices, count * indexSize);

@@ -11,6 +11,9 @@ class IndexBuffer : public Buffer {
  public:
   uint32_t Format() const { return format_; }
   uint32_t IndexSize() const;
+  // The largest of count indices from index first; the range must lie in the buffer.
+  uint32_t MaxIndex(uint32_t first, uint32_t count) const;
+  static uint32_t MaxIndex(const void* indices, uint32_t indexSize, uint32_t first, uint32_t count);
 
   // Device internals.
   IndexBuffer(std::shared_ptr<Context> context, uint32_t size, uint32_t usage, uint32_t format);

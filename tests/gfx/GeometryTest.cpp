@@ -176,8 +176,8 @@ TEST_F(GeometryTest, FanStripAndLineList) {
   vb->Release();
 }
 
-// Indices are offset by the base vertex given with SetIndices; a draw from user memory
-// unsets stream 0 and the indices.
+// Indices are offset by the base vertex given with SetIndices, and one past the vertices
+// fails the draw; a draw from user memory unsets stream 0 and the indices.
 TEST_F(GeometryTest, IndexedDrawWithBaseVertexAndUserMemoryUnsetsStreams) {
   ScreenVertex quads[8] = {{0, 0, 0.5f, 1, 0xFFFF0000},   {32, 0, 0.5f, 1, 0xFFFF0000},
                            {0, 64, 0.5f, 1, 0xFFFF0000},  {32, 64, 0.5f, 1, 0xFFFF0000},
@@ -201,8 +201,12 @@ TEST_F(GeometryTest, IndexedDrawWithBaseVertexAndUserMemoryUnsetsStreams) {
     device->SetStreamSource(0, vb, sizeof(ScreenVertex));
     device->SetIndices(ib, 4);
     EXPECT_EQ(OK, device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2));
+    device->SetIndices(ib, 5);  // index 3 would read vertex 8 of 8
+    EXPECT_EQ(ERR_INVALIDCALL, device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 2));
     EXPECT_EQ(OK, device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 1, indices, FMT_INDEX16, quads,
                                                  sizeof quads[0]));
+    EXPECT_EQ(ERR_INVALIDCALL, device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 3, 2, indices, FMT_INDEX16,
+                                                              quads, sizeof quads[0]));
     EXPECT_EQ(ERR_INVALIDCALL, device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2));
     EXPECT_EQ(ERR_INVALIDCALL, device->DrawPrimitive(PT_TRIANGLELIST, 0, 1));
   });
