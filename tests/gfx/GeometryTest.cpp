@@ -216,3 +216,32 @@ TEST_F(GeometryTest, IndexedDrawWithBaseVertexAndUserMemoryUnsetsStreams) {
   vb->Release();
   ib->Release();
 }
+
+// ALPHAREF 8 with GREATEREQUAL, as the text uses it: texels of alpha 0 are discarded and
+// leave the depth buffer alone, so a quad behind shows through them.
+TEST_F(GeometryTest, AlphaTestDiscardsFragmentsAndTheirDepth) {
+  Texture* glyph = MakeTexture(FMT_A4R4G4B4, 2, 1, [](uint32_t x, uint32_t) { return x ? 0xFFFFFFFFu : 0x00FFFFFFu; });
+  ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.2f, 1, 0xFFFF0000}, {63.5f, -0.5f, 0.2f, 1, 0xFFFF0000},
+                          {-0.5f, 63.5f, 0.2f, 1, 0xFFFF0000}, {63.5f, 63.5f, 0.2f, 1, 0xFFFF0000}};
+  struct {
+    ScreenVertex v;
+    float u, t;
+  } textured[4];
+  for (int i = 0; i < 4; ++i) textured[i] = {quad[i], i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f};
+  Frame(0xFF000000, [&] {
+    device->SetTexture(0, glyph);
+    device->SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+    device->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    device->SetRenderState(RS_ALPHATESTENABLE, 1);
+    device->SetRenderState(RS_ALPHAREF, 0x08);
+    device->SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
+    device->SetVertexShader(kFvfScreenTex1);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, textured, sizeof textured[0]));
+    device->SetTexture(0, nullptr);
+    DrawScreenQuad(0, 0, 64, 64, 0.5f, 0xFF00FF00);
+  });
+  ExpectPixel(10, 32, 0x00FF00);
+  ExpectPixel(50, 32, 0xFF0000);
+  glyph->Release();
+}
