@@ -6,12 +6,19 @@
 
 #include "compiler/BspMath.h"
 #include "geometry/BspMapFormat.h"
+#include "geometry/Services.h"
+#include "geometry/TextureManager.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/GfxConstants.h"
 #include "platform/sys/MessageBox.h"
+#include "scene/BaseObject.h"
 
 using bspmath::Copy;
 using bspmath::Cross;
 using bspmath::Dot;
 using bspmath::Sub;
+
+int32_t BspCompiler::frameStamp = 0;
 
 namespace {
 
@@ -896,4 +903,98 @@ bool BspCompiler::SegmentWalk(const Vector3& p, const Vector3& q, int32_t node, 
     return record.frontIsLeaf ? frontLeafClear() : SegmentWalk(p, q, record.front, leafClear);
   }
   return !solidBehind && SegmentWalk(p, q, record.back, leafClear);
+}
+
+int32_t BspCompiler::LeafOfPoint(const Vector3& point) const {
+  if (!HasTree()) return -1;
+  const float p[3] = {point.x, point.y, point.z};
+  int32_t node = 0;
+  for (;;) {
+    const BspNode& record = nodes[size_t(node)];
+    if (PointSide(p, planes[size_t(record.plane)]) != BspMapFormat::kBack) {
+      if (record.frontIsLeaf) return record.front;
+      node = record.front;
+    } else {
+      if (record.back == BspMapFormat::kSolid) return -1;
+      node = record.back;
+    }
+  }
+}
+
+std::vector<int32_t> BspCompiler::VisibleLeaves(int32_t leaf) const {
+  std::vector<uint8_t> bits;
+  const size_t offset = size_t(leaves[size_t(leaf)].pvsOffset);
+  if (offset <= pvs.size()) BspMapFormat::UnpackLeafSet(pvs.data() + offset, pvs.size() - offset, leafCount, bits);
+  std::vector<int32_t> result;
+  for (int32_t i = 0; i < leafCount && !bits.empty(); ++i) {
+    if (TestBit(bits.data(), i)) result.push_back(i);
+  }
+  return result;
+}
+
+// ---- Drawing ----
+
+void BspCompiler::DrawVisibleFrom(const Vector3& point) {
+  if (busy) return;
+  const int32_t leaf = LeafOfPoint(point);
+  if (leaf >= 0) DrawLeafSet(leaf);
+}
+
+void BspCompiler::DrawLeafSet(int32_t leaf) {
+  gfx::Device* device = Services::Get().GetDevice();
+  if (!device) return;
+  ++frameStamp;
+  device->SetTexture(0, nullptr);
+  device->SetVertexShader(kBspVertexFormat);
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+  for (int32_t v : VisibleLeaves(leaf)) {
+    const BspLeaf& record = leaves[size_t(v)];
+    for (int32_t f = record.firstFace; f < record.endFace; ++f) {
+      const BspFace& face = faces[size_t(f)];
+      device->SetTexture(0, theTextureManager ? theTextureManager->GetTexture(face.texture) : nullptr);
+      if (lightmapsReady) {
+        device->SetTexture(1, theTextureManager ? theTextureManager->GetLightmapTexture(face.lightmap) : nullptr);
+        device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_MODULATE2X);
+        device->SetTextureStageState(1, gfx::TSS_COLORARG1, gfx::TA_CURRENT);
+        device->SetTextureStageState(1, gfx::TSS_COLORARG2, gfx::TA_TEXTURE);
+        device->SetTextureStageState(1, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
+        device->SetTextureStageState(1, gfx::TSS_MAGFILTER, gfx::TEXF_LINEAR);
+      }
+      device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_CCW);
+      device->SetVertexShader(kBspVertexFormat);
+      device->DrawIndexedPrimitiveUP(gfx::PT_TRIANGLELIST, 0, face.vertexCount, face.indexCount / 3u, face.indices,
+                                     gfx::FMT_INDEX16, face.vertices, sizeof(BspVertex));
+    }
+    device->SetTexture(1, nullptr);
+    device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+    for (int32_t index : record.objects) {
+      BaseObject* object = objects[size_t(index)];
+      if (!object || object->GetDrawStamp() == frameStamp) continue;
+      object->Render(nullptr, nullptr);
+      object->SetDrawStamp(frameStamp);
+    }
+    device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
+  }
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+  device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+}
+
+void BspCompiler::DrawPortals() {
+  gfx::Device* device = Services::Get().GetDevice();
+  if (!device || busy) return;
+  device->SetVertexShader(kBspVertexFormat);
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+  device->SetTexture(0, nullptr);
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+  device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+  for (int32_t i = 0; i < portalCount; ++i) {
+    const BspPortal* portal = portals[size_t(i)];
+    if (!portal) continue;
+    device->DrawIndexedPrimitiveUP(gfx::PT_TRIANGLELIST, 0, portal->vertexCount, portal->indexCount / 3u,
+                                   portal->indices, gfx::FMT_INDEX16, portal->vertices, sizeof(BspVertex));
+  }
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_CCW);
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
 }

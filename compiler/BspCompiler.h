@@ -72,6 +72,17 @@ class BspCompiler : public BSPMemoryAllocate {
   // True when the segment p..q stays in empty space below the node; only the solid side of
   // a plane blocks. Without a tree every segment is clear.
   bool SegmentClear(Vector3 p, Vector3 q, int32_t node) const;
+  // Drawing on the editor's device. Nothing is drawn without a tree, while a compile is
+  // under way, or from a point in solid space.
+  void DrawVisibleFrom(const Vector3& point);
+  void DrawLeafSet(int32_t leaf);
+  // Every portal, translucent, for inspection.
+  void DrawPortals();
+
+  // The leaf holding a point, or -1 in solid space or without a tree.
+  int32_t LeafOfPoint(const Vector3& point) const;
+  // The leaves in a leaf's packed visible set, in leaf order.
+  std::vector<int32_t> VisibleLeaves(int32_t leaf) const;
   // True when the tree holds a compiled result to walk.
   bool HasTree() const { return HasArrays() && planeCount > 0; }
 
@@ -84,6 +95,11 @@ class BspCompiler : public BSPMemoryAllocate {
   int32_t testLevel = 2;
   // Portals whose direction could not be judged, left out of the visibility pass.
   int32_t skippedPortals = 0;
+  // Set while a compile runs, so that a paint during one of its message boxes draws nothing
+  // from a half-built result.
+  bool busy = false;
+  // Counter of the compiled-map drawing passes, compared with each object's draw stamp.
+  static int32_t frameStamp;
 
  protected:
   // The walk of SegmentClear; every leaf the segment reaches must also pass leafClear.

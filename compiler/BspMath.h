@@ -1,6 +1,9 @@
 #pragma once
 #include <cmath>
 
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfxutil/MatrixMath.h"
+
 // Small operations on the float[3] vectors of the compiler's records.
 namespace bspmath {
 
@@ -27,13 +30,14 @@ inline void Copy(const float from[3], float to[3]) {
   to[2] = from[2];
 }
 
-// Scales v to unit length (Euclidean); the zero vector stays zero.
+// Scales v to unit length (the utility library's Euclidean normalisation); the zero vector
+// stays zero.
 inline void Unit(float v[3]) {
-  const float length = Length(v);
-  if (length == 0.0f) return;
-  v[0] /= length;
-  v[1] /= length;
-  v[2] /= length;
+  gfx::Vector3 in = {v[0], v[1], v[2]}, out;
+  gfxutil::Vec3Normalize(&out, &in);
+  v[0] = out.x;
+  v[1] = out.y;
+  v[2] = out.z;
 }
 
 }  // namespace bspmath

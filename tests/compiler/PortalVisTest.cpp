@@ -21,7 +21,7 @@ struct Compiled {
 };
 
 bool Sees(const BspCompiler& compiler, int from, int to) {
-  const std::vector<int> leaves = VisibleLeaves(compiler, from);
+  const std::vector<int32_t> leaves = compiler.VisibleLeaves(from);
   return std::find(leaves.begin(), leaves.end(), to) != leaves.end();
 }
 
@@ -31,9 +31,9 @@ void AddRoomsInALine(SceneBuilder& scene, const std::vector<float>& doorY) {
   const size_t rooms = doorY.size() + 1;
   for (size_t r = 0; r < rooms; ++r) {
     const float x0 = float(r) * 14;
-    std::vector<std::array<SceneBuilder::Point, 3>> doors;
-    if (r > 0) doors.push_back({{{0, 0, 0}, {0, doorY[r - 1], 0}, {0, doorY[r - 1] + 2, 4}}});
-    if (r + 1 < rooms) doors.push_back({{{1, 0, 0}, {0, doorY[r], 0}, {0, doorY[r] + 2, 4}}});
+    std::vector<SceneBuilder::Door> doors;
+    if (r > 0) doors.push_back({0, 0, {0, doorY[r - 1], 0}, {0, doorY[r - 1] + 2, 4}});
+    if (r + 1 < rooms) doors.push_back({0, 1, {0, doorY[r], 0}, {0, doorY[r] + 2, 4}});
     scene.AddRoomWithDoors({x0, 0, 0}, {x0 + 10, 10, 10}, doors);
     if (r + 1 < rooms) scene.AddTunnel({x0 + 10, doorY[r], 0}, {x0 + 14, doorY[r] + 2, 4});
   }
@@ -92,8 +92,8 @@ TEST(Portals, LongerFragmentReplacesTheStoredPortalOfItsLeafPair) {
 
 TEST(Portals, TwoRoomsJoinedByADoorwaySeeEachOther) {
   SceneBuilder scene;
-  scene.AddRoomWithDoors({0, 0, 0}, {10, 10, 10}, {{{{1, 0, 0}, {0, 4, 0}, {0, 6, 4}}}});
-  scene.AddRoomWithDoors({10, 0, 0}, {20, 10, 10}, {{{{0, 0, 0}, {0, 4, 0}, {0, 6, 4}}}});
+  scene.AddRoomWithDoors({0, 0, 0}, {10, 10, 10}, {{0, 1, {0, 4, 0}, {0, 6, 4}}});
+  scene.AddRoomWithDoors({10, 0, 0}, {20, 10, 10}, {{0, 0, {0, 4, 0}, {0, 6, 4}}});
   Compiled c;
   scene.Compile(c.compiler);
   const BspCompiler& compiler = c.compiler;
@@ -102,14 +102,14 @@ TEST(Portals, TwoRoomsJoinedByADoorwaySeeEachOther) {
   const BspPortal& portal = *compiler.portals[0];
   EXPECT_EQ(std::min(portal.leaves[0], portal.leaves[1]), 0);
   EXPECT_EQ(std::max(portal.leaves[0], portal.leaves[1]), 1);
-  const int a = LeafAt(compiler, {5, 5, 5});
-  const int b = LeafAt(compiler, {15, 5, 5});
+  const int a = compiler.LeafOfPoint(Vector3(5, 5, 5));
+  const int b = compiler.LeafOfPoint(Vector3(15, 5, 5));
   ASSERT_NE(a, b);
   // Each leaf lists one directed portal out of it after the visibility pass.
   EXPECT_EQ(compiler.leaves[size_t(a)].portalCount, 1);
   EXPECT_EQ(compiler.leaves[size_t(b)].portalCount, 1);
-  EXPECT_EQ(VisibleLeaves(compiler, a), (std::vector<int>{0, 1}));
-  EXPECT_EQ(VisibleLeaves(compiler, b), (std::vector<int>{0, 1}));
+  EXPECT_EQ(compiler.VisibleLeaves(a), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(compiler.VisibleLeaves(b), (std::vector<int32_t>{0, 1}));
 }
 
 TEST(Visibility, ThreeRoomsSeeTheFarRoomOnlyThroughAlignedDoors) {
@@ -123,9 +123,9 @@ TEST(Visibility, ThreeRoomsSeeTheFarRoomOnlyThroughAlignedDoors) {
     Compiled compiled;
     scene.Compile(compiled.compiler);
     const BspCompiler& compiler = compiled.compiler;
-    const int first = LeafAt(compiler, {5, 5, 5});
-    const int middle = LeafAt(compiler, {19, 5, 5});
-    const int last = LeafAt(compiler, {33, 5, 5});
+    const int first = compiler.LeafOfPoint(Vector3(5, 5, 5));
+    const int middle = compiler.LeafOfPoint(Vector3(19, 5, 5));
+    const int last = compiler.LeafOfPoint(Vector3(33, 5, 5));
     ASSERT_GE(first, 0);
     ASSERT_GE(last, 0);
     EXPECT_TRUE(Sees(compiler, first, middle));
@@ -166,5 +166,5 @@ TEST(Visibility, UndecidablePortalDirectionIsReportedAndLeftOut) {
   EXPECT_EQ(boxes.boxes()[0].flags, sys::MB_ICONERROR);
   EXPECT_EQ(compiler.skippedPortals, 1);
   EXPECT_TRUE(compiler.visPortals.empty());
-  EXPECT_EQ(VisibleLeaves(compiler, 0), (std::vector<int>{0}));
+  EXPECT_EQ(compiler.VisibleLeaves(0), (std::vector<int32_t>{0}));
 }

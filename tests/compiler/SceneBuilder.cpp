@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "compiler/BspMath.h"
-#include "geometry/BspMapFormat.h"
 
 SceneBuilder::~SceneBuilder() {
   for (BspFace& face : faces) BSPMemoryAllocate::FreeFaceArrays(face);
@@ -47,36 +46,44 @@ void SceneBuilder::AddRect(int axis, float coord, int sign, const Point& lo, con
 
 void SceneBuilder::AddRoom(const Point& lo, const Point& hi) { AddRoomWithDoors(lo, hi, {}); }
 
-void SceneBuilder::AddRoomWithDoors(const Point& lo, const Point& hi,
-                                    const std::vector<std::array<Point, 3>>& doors) {
+void SceneBuilder::AddRoomWithDoors(const Point& lo, const Point& hi, const std::vector<Door>& doors) {
   for (int axis = 0; axis < 3; ++axis) {
     for (int side = 0; side < 2; ++side) {
       const float coord = side == 0 ? lo[size_t(axis)] : hi[size_t(axis)];
       const int sign = side == 0 ? 1 : -1;
-      const std::array<Point, 3>* door = nullptr;
-      for (const auto& d : doors) {
-        if (axis == 0 && int(d[0][0]) == side) door = &d;
+      const Door* door = nullptr;
+      for (const Door& d : doors) {
+        if (d.axis == axis && d.side == side) door = &d;
       }
       if (!door) {
         AddRect(axis, coord, sign, lo, hi);
         continue;
       }
-      // The wall around a hole [y0, y1] x [z0, z1]: strips below, above, left and right.
-      const Point& h0 = (*door)[1];
-      const Point& h1 = (*door)[2];
-      AddRect(0, coord, sign, {0, lo[1], lo[2]}, {0, h0[1], hi[2]});
-      AddRect(0, coord, sign, {0, h1[1], lo[2]}, {0, hi[1], hi[2]});
-      AddRect(0, coord, sign, {0, h0[1], lo[2]}, {0, h1[1], h0[2]});
-      AddRect(0, coord, sign, {0, h0[1], h1[2]}, {0, h1[1], hi[2]});
+      // The wall around the hole: strips before and after it along u, below and above it
+      // along v.
+      const size_t u = size_t(axis + 1) % 3, v = size_t(axis + 2) % 3;
+      Point a = lo, b = hi;
+      b[u] = door->lo[u];
+      AddRect(axis, coord, sign, a, b);
+      a = lo, b = hi;
+      a[u] = door->hi[u];
+      AddRect(axis, coord, sign, a, b);
+      a = lo, b = hi;
+      a[u] = door->lo[u], b[u] = door->hi[u], b[v] = door->lo[v];
+      AddRect(axis, coord, sign, a, b);
+      a = lo, b = hi;
+      a[u] = door->lo[u], b[u] = door->hi[u], a[v] = door->hi[v];
+      AddRect(axis, coord, sign, a, b);
     }
   }
 }
 
-void SceneBuilder::AddTunnel(const Point& lo, const Point& hi) {
-  AddRect(1, lo[1], 1, lo, hi);
-  AddRect(1, hi[1], -1, lo, hi);
-  AddRect(2, lo[2], 1, lo, hi);
-  AddRect(2, hi[2], -1, lo, hi);
+void SceneBuilder::AddTunnel(const Point& lo, const Point& hi, int axis) {
+  for (int side = 1; side < 3; ++side) {
+    const int wall = (axis + side) % 3;
+    AddRect(wall, lo[size_t(wall)], 1, lo, hi);
+    AddRect(wall, hi[size_t(wall)], -1, lo, hi);
+  }
 }
 
 BspFace* SceneBuilder::MakeList(BspCompiler& compiler) {
@@ -97,27 +104,16 @@ void SceneBuilder::Compile(BspCompiler& compiler, bool portalsAndSets) {
   compiler.ComputePVS();
 }
 
-int LeafAt(const BspCompiler& compiler, const SceneBuilder::Point& point) {
-  int node = 0;
-  for (;;) {
-    const BspNode& record = compiler.nodes[size_t(node)];
-    if (BspMapFormat::PointSide(point.data(), compiler.planes[size_t(record.plane)]) != BspMapFormat::kBack) {
-      if (record.frontIsLeaf) return record.front;
-      node = record.front;
-    } else {
-      if (record.back < 0) return -1;
-      node = record.back;
-    }
-  }
-}
 
-std::vector<int> VisibleLeaves(const BspCompiler& compiler, int leaf) {
-  std::vector<uint8_t> bits;
-  const auto offset = size_t(compiler.leaves[size_t(leaf)].pvsOffset);
-  BspMapFormat::UnpackLeafSet(compiler.pvs.data() + offset, compiler.pvs.size() - offset, compiler.leafCount, bits);
-  std::vector<int> result;
-  for (int i = 0; i < compiler.leafCount; ++i) {
-    if (BspMapFormat::TestBit(bits.data(), i)) result.push_back(i);
+std::vector<BrushPolygon> SceneBuilder::Polygons() const {
+  std::vector<BrushPolygon> polygons;
+  for (const BspFace& face : faces) {
+    BrushPolygon polygon;
+    polygon.vertices.assign(face.vertices, face.vertices + face.vertexCount);
+    polygon.normal = Vector3(face.normal[0], face.normal[1], face.normal[2]);
+    polygon.normal.Normalize();
+    polygon.textureId = face.texture;
+    polygons.push_back(polygon);
   }
-  return result;
+  return polygons;
 }
