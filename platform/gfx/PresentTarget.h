@@ -5,7 +5,8 @@ namespace gfx {
 
 // A window that swap chains present into. The window layer implements it; tests use their
 // own. Presenting happens on whichever thread called Present, with the device locked: an
-// implementation copies the image and hands it to its own thread.
+// implementation copies the image and hands it to its own thread without waiting for that
+// thread (which may itself be waiting for the device).
 class PresentTarget {
  public:
   virtual ~PresentTarget() = default;
