@@ -18,6 +18,7 @@ class GeometryDevice : public gfx::PresentTarget {
   GeometryDevice& operator=(const GeometryDevice&) = delete;
 
   gfx::Device* get() const { return device_; }
+  gfx::Direct3D* d3d() const { return d3d_; }
   gfx::Device* operator->() const { return device_; }
 
   void Present();

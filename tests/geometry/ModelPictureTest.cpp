@@ -36,6 +36,13 @@ TEST(ModelPictureTest, SampleModelWithTextOverIt) {
   cube.Load(device.get(), "c:\\Pelloq\\Dravik\\models\\cube.j");
   ASSERT_TRUE(bulb.loaded);
   ASSERT_TRUE(cube.loaded);
+  // The gizmo's cones, drawn flat at the axis ends of a view turned a little about y and x.
+  Model cones[3];
+  const char* coneFiles[3] = {"redcone.j", "greencone.j", "bluecone.j"};
+  for (int i = 0; i < 3; ++i) {
+    cones[i].Load(device.get(), (std::string("c:\\Pelloq\\Dravik\\models\\") + coneFiles[i]).c_str());
+    ASSERT_TRUE(cones[i].loaded) << coneFiles[i];
+  }
   TextureFont font("Arial", 12, TextureFont::kBold);
   ASSERT_EQ(gfx::OK, font.BuildGlyphTexture(device.get()));
   font.CreateBuffers();
@@ -60,6 +67,17 @@ TEST(ModelPictureTest, SampleModelWithTextOverIt) {
   world = {{{0.4f, 0, 0, 0}, {0, 0.4f, 0, 0}, {0, 0, 0.4f, 0}, {-9, -3, 4, 1}}};
   device->SetTransform(gfx::TS_WORLD, &world);
   cube.Render(device.get());
+  gfx::Matrix turnY, turnX, turned, flip, gizmo;
+  gfxutil::MatrixRotationY(&turnY, 0.5f);
+  gfxutil::MatrixRotationX(&turnX, 0.4f);
+  gfxutil::MatrixMultiply(&turned, &turnY, &turnX);
+  gfxutil::MatrixRotationX(&flip, 3.14f);
+  gfxutil::MatrixMultiply(&gizmo, &turned, &flip);
+  device->SetRenderState(gfx::RS_ZENABLE, gfx::ZB_FALSE);
+  for (int i = 0; i < 3; ++i) {
+    cones[i].BuildBillboard(device.get(), gizmo, 170 + 30 * i, 50);
+    cones[i].Render(device.get());
+  }
   font.DrawText(8, 8, 0xFFFFFFFF, "lightbulb.j", 0);
   font.DrawText(8, 230, 0xFFFFFF00, "cube.j, 0.4", 0);
   device->EndScene();
