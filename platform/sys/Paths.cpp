@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -109,6 +110,22 @@ std::string HostPath(const std::string& windowsPath) {
   host += "/" + MatchEntry(host, std::string(1, path.drive));
   for (const std::string& part : path.parts) host += "/" + MatchEntry(host, part);
   return host;
+}
+
+std::string WindowsPathOf(const std::string& hostPath) {
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::weakly_canonical(DrivesRoot(), error);
+  std::filesystem::path host = std::filesystem::weakly_canonical(hostPath, error);
+  std::filesystem::path relative = host.lexically_relative(root);
+  auto part = relative.begin();
+  if (error || relative.empty() || part == relative.end()) return "";
+  const std::string drive = part->string();
+  if (drive.size() != 1 || !std::isalpha(static_cast<unsigned char>(drive[0]))) return "";
+  WindowsPath path{static_cast<char>(std::tolower(static_cast<unsigned char>(drive[0]))), {}};
+  for (++part; part != relative.end(); ++part) {
+    if (!part->empty()) path.parts.push_back(part->string());
+  }
+  return Format(path);
 }
 
 bool SetCurrentDirectory(const std::string& windowsPath) {

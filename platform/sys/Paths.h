@@ -18,6 +18,10 @@ std::string HostPath(const std::string& windowsPath);
 // resolved against the virtual current directory, "." and ".." applied, separators single.
 std::string FullPathName(const std::string& windowsPath);
 
+// The Windows form of a host path inside the drives root ("<root>/c/Pelloq/x.map" ->
+// "c:\Pelloq\x.map"), for names chosen in a host file dialog; "" for a path outside it.
+std::string WindowsPathOf(const std::string& hostPath);
+
 // The process-wide current directory, in Windows form ("c:\Pelloq\Dravik\textures").
 // Only this layer keeps it; the process's own working directory never changes.
 bool SetCurrentDirectory(const std::string& windowsPath);

@@ -1,6 +1,7 @@
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,12 @@ namespace testing_support {
 
 void ResetDrives() {
   const char* drives = std::getenv("PELLOQ_DRIVES");
-  ASSERT_TRUE(drives != nullptr && *drives != '\0') << "PELLOQ_DRIVES must name the test's drives root";
+  if (drives == nullptr || *drives == '\0') {
+    // Run outside ctest: a drives root of this process's own, never the user's.
+    std::string own = std::filesystem::temp_directory_path() / ("pelloq-test-drives-" + std::to_string(::getpid()));
+    setenv("PELLOQ_DRIVES", own.c_str(), 1);
+    drives = std::getenv("PELLOQ_DRIVES");
+  }
   std::filesystem::remove_all(drives);
   std::filesystem::create_directories(std::filesystem::path(drives) / "c");
   sys::SetCurrentDirectory("c:\\");

@@ -6,8 +6,9 @@ namespace testing_support {
 // Helpers for tests that work on files under the drives root ($PELLOQ_DRIVES, which ctest
 // sets to a folder of the test's own). Paths are Windows paths mapped as the programs map them.
 
-// Empties the drives root and creates drive c:. Refuses (a test failure) when PELLOQ_DRIVES is
-// not set, so a test never wipes real data. Also resets the current directory to "c:\".
+// Empties the drives root and creates drive c:. When PELLOQ_DRIVES is not set (a test program
+// started by hand) it first points it at a fresh folder in the temporary directory, so a test
+// never touches real data. Also resets the current directory to "c:\".
 void ResetDrives();
 
 // Creates a host folder for a Windows path, with every folder above it.

@@ -76,8 +76,27 @@ TEST_F(PathsTest, CurrentDirectoryIsVirtualAndOnlyMovesToExistingFolders) {
   EXPECT_EQ(std::filesystem::current_path(), processDirectory);
 }
 
+TEST_F(PathsTest, HostPathsInsideTheDrivesRootGetTheirWindowsForm) {
+  struct Case {
+    std::string host;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {root_ + "/c/Pelloq/Dravik/Textures/a.bmp", "c:\\Pelloq\\Dravik\\Textures\\a.bmp"},
+      {root_ + "/d/Data/", "d:\\Data"},
+      {root_ + "/c", "c:\\"},
+      {root_ + "/c/Pelloq/../x.map", "c:\\x.map"},
+      {root_, ""},
+      {root_ + "/cc/x", ""},
+      {root_ + "/../elsewhere/c/x", ""},
+      {"/tmp/x.map", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sys::WindowsPathOf(c.host), c.windows) << c.host;
+}
+
 TEST(DrivesRootTest, FallsBackFromPelloqDrivesToXdgDataHomeToHome) {
-  std::string saved = std::getenv("PELLOQ_DRIVES");
+  const char* savedDrives = std::getenv("PELLOQ_DRIVES");
+  std::string drives = savedDrives ? savedDrives : "";
   const char* savedXdg = std::getenv("XDG_DATA_HOME");
   std::string xdg = savedXdg ? savedXdg : "";
   const char* home = std::getenv("HOME");
@@ -90,7 +109,7 @@ TEST(DrivesRootTest, FallsBackFromPelloqDrivesToXdgDataHomeToHome) {
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(sys::DrivesRoot(), std::string(home ? home : "") + "/.local/share/pelloq/drives");
 
-  setenv("PELLOQ_DRIVES", saved.c_str(), 1);
+  if (savedDrives) setenv("PELLOQ_DRIVES", drives.c_str(), 1);
   if (savedXdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
 }
 
