@@ -17,7 +17,7 @@ BaseObject::BaseObject() {
   CopyName(typeName, "Anonymous");
 }
 
-BaseObject::~BaseObject() { SceneHooks::Get().FreeNode(groupEntry); }
+BaseObject::~BaseObject() { SceneHooks::Get().ReleaseEntry(groupEntry, this); }
 
 void BaseObject::CopyName(char* field, const char* text) {
   const size_t length = strnlen(text, kNameSize - 1);

@@ -15,6 +15,9 @@ class SceneHooks {
   virtual int AddObject(BaseObject* object) { return -1; }
   // Returns the entry to the table (ignored for an invalid entry).
   virtual void FreeNode(int entry) {}
+  // The destructor's release of an object's entry: the table frees it only when it still
+  // names that object (clones share their original's entry).
+  virtual void ReleaseEntry(int entry, BaseObject* object) { FreeNode(entry); }
   // Stores the object of a valid entry.
   virtual void SetNodeObject(int entry, BaseObject* object) {}
   // out = the members of the top-level group holding *entry; *entry becomes its top entry.
