@@ -1,0 +1,124 @@
+#include "tests/compiler/ScenePieces.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
+#include "platform/sys/File.h"
+#include "scene/CSGObject.h"
+#include "scene/LightObject.h"
+#include "scene/ModelObject.h"
+#include "scene/OctTree.h"
+
+namespace scene_pieces {
+
+namespace {
+
+// A one-mesh text model of the box min..max (positions stored as (x, -z, y)).
+std::string WriteBoxModel(const Vector3& min, const Vector3& max) {
+  static int serial = 0;
+  std::string text = "Tindercap 0.01\nBox {\n  Geometry {\n    8;\n";
+  char line[160];
+  for (int c = 0; c < 8; ++c) {
+    const float x = c & 1 ? max.x : min.x, y = c & 2 ? max.y : min.y, z = c & 4 ? max.z : min.z;
+    std::snprintf(line, sizeof line, "    %.4f, %.4f, %.4f;\n", x, -z, y);
+    text += line;
+  }
+  text += "    12;\n";
+  const int corners[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                           2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  for (int k = 0; k < 36; k += 3) {
+    std::snprintf(line, sizeof line, "    %d, %d, %d;\n", corners[k], corners[k + 1], corners[k + 2]);
+    text += line;
+  }
+  text += "  }\n}\n";
+  const std::string path = "c:\\Pelloq\\Dravik\\box" + std::to_string(serial++) + ".j";
+  sys::File* file = sys::fopen(path, "wb");
+  if (file) {
+    sys::fwrite(text.data(), 1, text.size(), file);
+    sys::fclose(file);
+  }
+  return path;
+}
+
+template <class Object>
+Object* Placed(Object* object) {
+  if (theOctTree.AddObject(object)) return object;
+  delete object;
+  return nullptr;
+}
+
+}  // namespace
+
+void Window::GetClientSize(uint32_t& w, uint32_t& h) const {
+  w = 320;
+  h = 240;
+}
+
+void Window::PresentImage(uint32_t w, uint32_t h, const uint32_t* image) {
+  width = w;
+  height = h;
+  pixels.assign(image, image + size_t(w) * h);
+}
+
+Window& SharedWindow() {
+  static Window window;
+  return window;
+}
+
+gfx::Device* SharedDevice() {
+  static gfx::Device* device = [] {
+    gfx::Direct3D* d3d = gfx::Direct3D::Create(gfx::SDK_VERSION);
+    if (!d3d) return static_cast<gfx::Device*>(nullptr);
+    gfx::DisplayMode mode{};
+    d3d->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
+    gfx::PresentParameters pp{};
+    pp.BackBufferWidth = mode.Width;
+    pp.BackBufferHeight = mode.Height;
+    pp.BackBufferFormat = gfx::FMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
+    pp.Windowed = true;
+    pp.EnableAutoDepthStencil = true;
+    pp.AutoDepthStencilFormat = gfx::FMT_D16;
+    static gfx::Direct3D* owner = d3d;
+    static gfx::Device* created = nullptr;
+    d3d->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, &SharedWindow(), gfx::CREATE_HARDWARE_VERTEXPROCESSING,
+                      &pp, &created);
+    std::atexit([] {
+      if (created) created->Release();
+      owner->Release();
+    });
+    return created;
+  }();
+  return device;
+}
+
+CSGObject* AddBrush(const std::vector<BrushPolygon>& polygons, bool constructed) {
+  auto* brush = new CSGObject();
+  brush->Brush().localPolygons = polygons;
+  brush->Brush().worldPolygons = polygons;
+  brush->UpdateTransform();
+  brush->SetConstructed(constructed);
+  return Placed(brush);
+}
+
+LightObject* AddLight(const Vector3& position, int type, uint32_t colour) {
+  auto* light = new LightObject();
+  light->LoadModelFile(WriteBoxModel(Vector3(-0.2f, -0.2f, -0.2f), Vector3(0.2f, 0.2f, 0.2f)).c_str());
+  light->SetPosition(position, false);
+  light->SetLightType(type);
+  light->SetColour(colour);
+  return Placed(light);
+}
+
+ModelObject* AddModel(const Vector3& min, const Vector3& max) {
+  // The loaded model is centred on its origin; the position puts it back.
+  auto* model = new ModelObject();
+  model->LoadModel(WriteBoxModel(min, max).c_str());
+  model->SetPosition((min + max) * 0.5f, false);
+  return Placed(model);
+}
+
+}  // namespace scene_pieces
