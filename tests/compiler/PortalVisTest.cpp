@@ -168,3 +168,32 @@ TEST(Visibility, UndecidablePortalDirectionIsReportedAndLeftOut) {
   EXPECT_TRUE(compiler.visPortals.empty());
   EXPECT_EQ(compiler.VisibleLeaves(0), (std::vector<int32_t>{0}));
 }
+
+TEST(Portals, AFragmentReachingManyLeavesIsNeverKept) {
+  // 258 nodes on the one plane z = 0, each with a leaf in front and the next node behind: a
+  // square on that plane reaches all 258 leaves. A byte-wide count would wrap to 2.
+  Compiled c;
+  BspCompiler& compiler = c.compiler;
+  compiler.AllocateArrays();
+  const int32_t count = 258;
+  compiler.planes[0] = {{0, 0, 0}, {0, 0, 1}};
+  compiler.AppendPlane();
+  for (int32_t i = 0; i < count; ++i) {
+    BspNode& node = compiler.nodes[size_t(i)];
+    node.frontIsLeaf = 1;
+    node.front = i;
+    node.back = i + 1 < count ? i + 1 : -1;
+    node.boxMin[0] = node.boxMin[1] = -1;
+    node.boxMax[0] = node.boxMax[1] = 1;
+    if (i + 1 < count) compiler.AppendNode();
+    compiler.AppendLeaf();
+  }
+  BspPortal* fragments = compiler.SendPortalDownTree(0, compiler.MakeNodePortal(0));
+  ASSERT_NE(fragments, nullptr);
+  EXPECT_EQ(fragments->next, nullptr);
+  EXPECT_EQ(fragments->leafCount, 255);
+  BSPMemoryAllocate::DeletePortalRecord(fragments);
+
+  compiler.BuildPortals();
+  EXPECT_EQ(compiler.portalCount, 0);
+}
