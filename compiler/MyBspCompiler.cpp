@@ -99,11 +99,16 @@ BspFace* MyBspCompiler::GatherFaces() {
     brush->ResetPolygonCursor();
     BspFace scratch{};
     while (brush->NextCompilerFace(&scratch)) {
-      if (scratch.vertexCount >= 3) {
-        last = AddFace(last, scratch);
-        if (!head) head = last;
-      }
+      // A polygon without area has no plane to split by and is left out.
+      BspFace* face = scratch.vertexCount >= 3 ? AddFace(nullptr, scratch) : nullptr;
       BSPMemoryAllocate::FreeFaceArrays(scratch);
+      if (face && face->normal[0] == 0 && face->normal[1] == 0 && face->normal[2] == 0) {
+        DeleteFaceRecord(face);
+        face = nullptr;
+      }
+      if (!face) continue;
+      (last ? last->next : head) = face;
+      last = face;
     }
   });
   return head;

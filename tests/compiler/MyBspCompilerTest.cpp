@@ -337,3 +337,13 @@ TEST_F(CompileDriver, GeneratedBrushMapsSeeOccludersOnlyAfterACompile) {
     }
   }
 }
+
+TEST_F(CompileDriver, PolygonsWithoutAreaAreLeftOut) {
+  SceneBuilder scene = CubeRoom();
+  // A sliver whose vertices all lie on one line.
+  scene.AddPolygon({{1, 1, 1}, {2, 1, 1}, {3, 1, 1}}, {0, 1, 0});
+  AddBrush(scene);
+  theBspCompiler.Compile();
+  EXPECT_EQ(theBspCompiler.leafCount, 1);
+  EXPECT_EQ(theBspCompiler.faceCount, 6);
+}
