@@ -17,6 +17,7 @@
 #include "platform/sys/Rand.h"
 #include "scene/BrushBuilder.h"
 #include "scene/BspFace.h"
+#include "scene/CsgOperation.h"
 #include "scene/RecordReader.h"
 #include "scene/RecordWriter.h"
 #include "scene/SceneHooks.h"
@@ -153,8 +154,7 @@ void CSGObject::AssignNewBrushId() {
   ++nextBrushId;
 }
 
-// Filled in by the CSG operations.
-void CSGObject::CsgOperation(int mode) {}
+void CSGObject::CsgOperation(int mode) { ::CsgOperation::Run(this, mode); }
 
 void CSGObject::ResetTriangleCursor() {
   brush.triangleCursor[0] = 0;
@@ -367,7 +367,12 @@ std::vector<int> CSGObject::ChosenPolygons() const {
 }
 
 void CSGObject::SetTexture(int textureId) {
-  SceneHooks::Get().SaveState({this}, false);
+  // Recorded as the transform tools record it: the whole top-level group.
+  std::list<BaseObject*> group;
+  int entry = groupEntry;
+  SceneHooks::Get().GetGroupMembers(group, &entry);
+  if (group.empty()) group.push_back(this);
+  SceneHooks::Get().SaveState(group, false);
   for (int i : ChosenPolygons()) {
     for (BrushPolygon* polygon : {&brush.worldPolygons[i], &brush.localPolygons[i]}) {
       polygon->textureId = textureId;
