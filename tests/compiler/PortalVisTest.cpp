@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compiler/BspCompiler.h"
+#include "compiler/BspMath.h"
 #include "geometry/BspMapFormat.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/compiler/SceneBuilder.h"
@@ -57,6 +58,40 @@ TEST(Portals, NodeSquareOfAFloorUsesTheYAxis) {
   }
   EXPECT_EQ(std::vector<uint16_t>(portal->indices, portal->indices + 6), (std::vector<uint16_t>{0, 1, 3, 3, 1, 2}));
   BSPMemoryAllocate::DeletePortalRecord(portal);
+}
+
+TEST(Portals, NodeSquareAxesTable) {
+  // normal -> u and v of the square (vertex 0 - vertex 3 along u, vertex 1 - vertex 0 along v).
+  struct Case {
+    std::array<float, 3> normal, u, v;
+  } cases[] = {
+      {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},       // reference y
+      {{0, 1, 0}, {0, 0, 1}, {-1, 0, 0}},        // reference x
+      {{0.6f, 0.8f, 0}, {-0.8f, 0.6f, 0}, {0, 0, -1}},  // reference z
+      {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},      // reference y
+  };
+  for (const Case& k : cases) {
+    // A triangle through the origin on the plane of the normal.
+    const Vector3 n(k.normal[0], k.normal[1], k.normal[2]);
+    Vector3 a = std::fabs(n.x) < 0.9f ? Vector3(1, 0, 0).Cross(n) : Vector3(0, 1, 0).Cross(n);
+    const Vector3 b = n.Cross(a);
+    SceneBuilder scene;
+    scene.AddPolygon({{0, 0, 0}, {a.x, a.y, a.z}, {b.x, b.y, b.z}}, k.normal);
+    Compiled c;
+    scene.Compile(c.compiler, false);
+    BspPortal* portal = c.compiler.MakeNodePortal(0);
+    const BspVertex* p = portal->vertices;
+    float u[3], v[3];
+    bspmath::Sub(p[0].position, p[3].position, u);
+    bspmath::Sub(p[1].position, p[0].position, v);
+    bspmath::Unit(u);
+    bspmath::Unit(v);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(u[axis], k.u[size_t(axis)], 1e-5) << k.normal[0] << k.normal[1] << k.normal[2];
+      EXPECT_NEAR(v[axis], k.v[size_t(axis)], 1e-5) << k.normal[0] << k.normal[1] << k.normal[2];
+    }
+    BSPMemoryAllocate::DeletePortalRecord(portal);
+  }
 }
 
 TEST(Portals, LongerFragmentReplacesTheStoredPortalOfItsLeafPair) {
