@@ -88,3 +88,17 @@ TEST(LightObjectTest, RecordIsOneHundredSixteenBytesAndReloadsAsOmni) {
   loaded.Save(again);
   EXPECT_EQ(again.Bytes(), out.Bytes());
 }
+
+TEST(LightObjectTest, EveryTruncatedRecordIsRefused) {
+  testing_support::MessageBoxRecorder boxes;
+  LightObject light;
+  RecordWriter out;
+  light.Save(out);
+  const std::string body = out.Bytes().substr(6);
+  for (size_t length = 0; length < body.size(); ++length) {
+    RecordReader in(body.data(), length);
+    LightObject loaded;
+    EXPECT_FALSE(loaded.Load(in)) << length;
+  }
+  EXPECT_TRUE(boxes.boxes().empty());  // no model load was tried
+}
