@@ -50,15 +50,7 @@ enum : uint32_t {
   WS_MINIMIZEBOX = 0x00020000u,
   WS_MAXIMIZEBOX = 0x00010000u,
   WS_OVERLAPPEDWINDOW = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | 0x00030000u,
-};
-
-// Extended window styles.
-enum : uint32_t {
-  WS_EX_CLIENTEDGE = 0x00000200u,
-};
-
-// Edit, button, scroll bar, up-down and list view styles.
-enum : uint32_t {
+  // Edit, button, scroll bar, up-down and list view styles, combined with the ones above.
   ES_LEFT = 0x0000u,
   ES_RIGHT = 0x0002u,
   ES_AUTOHSCROLL = 0x0080u,
@@ -75,6 +67,11 @@ enum : uint32_t {
   LVS_REPORT = 0x1u,
   LVS_SINGLESEL = 0x4u,
   LVS_SHOWSELALWAYS = 0x8u,
+};
+
+// Extended window styles.
+enum : uint32_t {
+  WS_EX_CLIENTEDGE = 0x00000200u,
 };
 
 // ShowWindow commands.

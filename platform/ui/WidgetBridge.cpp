@@ -47,6 +47,7 @@ bool WidgetBridge::Paint(Wnd* wnd, QWidget* widget, QPaintEvent* event) {
     Run(wnd, [&] { wnd->OnEraseBkgnd(&dc); });
   }
   Run(wnd, [&] { wnd->OnPaint(); });
+  wnd->OnPaintFinished();
   const int b = wnd->BorderWidth();
   if (b > 0) {
     QPainter painter(widget);
@@ -66,9 +67,55 @@ bool WidgetBridge::Paint(Wnd* wnd, QWidget* widget, QPaintEvent* event) {
   return false;
 }
 
-bool WidgetBridge::MousePress(Wnd* wnd, QMouseEvent* event) { return MouseButton(wnd, event, true); }
+namespace {
 
-bool WidgetBridge::MouseRelease(Wnd* wnd, QMouseEvent* event) { return MouseButton(wnd, event, false); }
+// A child window with WS_THICKFRAME is resized by dragging its frame.
+struct FrameDrag {
+  QPointer<QWidget> widget;
+  QPointF start;
+  Rect rect;
+  bool left = false, top = false, right = false, bottom = false;
+};
+FrameDrag theDrag;
+
+}  // namespace
+
+bool WidgetBridge::StartFrameDrag(Wnd* wnd, QMouseEvent* event) {
+  if (!(wnd->GetStyle() & WS_CHILD) || !(wnd->GetStyle() & WS_THICKFRAME) || event->button() != Qt::LeftButton)
+    return false;
+  const QPointF p = event->position();
+  const QWidget* w = wnd->widget();
+  const int b = 4;
+  FrameDrag drag{wnd->widget(), event->globalPosition(), wnd->GetRectInParent(),
+                 p.x() < b, p.y() < b, p.x() >= w->width() - b, p.y() >= w->height() - b};
+  if (!drag.left && !drag.top && !drag.right && !drag.bottom) return false;
+  theDrag = drag;
+  return true;
+}
+
+bool WidgetBridge::ContinueFrameDrag(Wnd* wnd, QMouseEvent* event, bool end) {
+  if (!theDrag.widget || theDrag.widget != wnd->widget()) return false;
+  const QPointF delta = event->globalPosition() - theDrag.start;
+  const int dx = static_cast<int>(delta.x()), dy = static_cast<int>(delta.y());
+  Rect r = theDrag.rect;
+  if (theDrag.left) r.left = std::min(r.left + dx, r.right - 10);
+  if (theDrag.right) r.right = std::max(r.right + dx, r.left + 10);
+  if (theDrag.top) r.top = std::min(r.top + dy, r.bottom - 10);
+  if (theDrag.bottom) r.bottom = std::max(r.bottom + dy, r.top + 10);
+  wnd->MoveWindow(r, true);
+  if (end) theDrag = FrameDrag{};
+  return true;
+}
+
+bool WidgetBridge::MousePress(Wnd* wnd, QMouseEvent* event) {
+  if (wnd && StartFrameDrag(wnd, event)) return false;
+  return MouseButton(wnd, event, true);
+}
+
+bool WidgetBridge::MouseRelease(Wnd* wnd, QMouseEvent* event) {
+  if (wnd && ContinueFrameDrag(wnd, event, true)) return false;
+  return MouseButton(wnd, event, false);
+}
 
 bool WidgetBridge::MouseButton(Wnd* wnd, QMouseEvent* event, bool down) {
   if (!wnd) return true;
@@ -87,6 +134,7 @@ bool WidgetBridge::MouseButton(Wnd* wnd, QMouseEvent* event, bool down) {
 
 bool WidgetBridge::MouseMove(Wnd* wnd, QMouseEvent* event) {
   if (!wnd) return true;
+  if (ContinueFrameDrag(wnd, event, false)) return false;
   const unsigned flags = MouseFlags(event->buttons(), event->modifiers());
   const Point p = ClientPoint(wnd, event);
   return Run(wnd, [&] { wnd->OnMouseMove(flags, p); });

@@ -40,6 +40,8 @@ class WidgetBridge {
   static bool Run(Wnd* wnd, F&& handler);
   static Point ClientPoint(Wnd* wnd, QMouseEvent* event);
   static bool MouseButton(Wnd* wnd, QMouseEvent* event, bool down);
+  static bool StartFrameDrag(Wnd* wnd, QMouseEvent* event);
+  static bool ContinueFrameDrag(Wnd* wnd, QMouseEvent* event, bool end);
 };
 
 // A Qt widget class whose events go to its owner Wnd first.

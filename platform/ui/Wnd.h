@@ -141,6 +141,8 @@ class Wnd {
   virtual QWidget* CreateWidget(QWidget* parent);
   // Called after the widget exists and before OnCreate: controls apply their styles here.
   virtual void OnWidgetCreated() {}
+  // Called at the end of every paint, after OnPaint, while the window still paints.
+  virtual void OnPaintFinished() {}
   // Called by MoveWindow after the widget got its new geometry, before OnSize.
   virtual void OnGeometryChanged() {}
   // The widget into which child windows go (a frame's central area).

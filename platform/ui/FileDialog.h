@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+class Wnd;
+
+enum : unsigned { OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4 };
+
+// What a file dialog asks, as a test hook sees it.
+struct FileDialogRequest {
+  bool open = true;
+  std::string defaultExtension;  // without the dot; "" for none
+  std::string fileName;          // initial name, may hold a wildcard ("*.map")
+  std::string filter;            // "Text|pattern|...||", "" for none
+  unsigned flags = 0;
+};
+
+// The open and save file dialogs. The chosen path is returned in Windows form
+// ("c:\Pelloq\x.map"): only files under the drives root can be chosen. A test hook, when installed,
+// answers every dialog with a path or a cancel (no answer) instead of showing one.
+class FileDialog {
+ public:
+  using Hook = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+
+  FileDialog(bool open, const char* defaultExtension = nullptr, const char* fileName = nullptr,
+             unsigned flags = 0, const char* filter = nullptr, Wnd* parent = nullptr);
+
+  // IDOK with a chosen path, IDCANCEL otherwise.
+  int DoModal();
+  std::string GetPathName() const { return path_; }
+  // The part after the last backslash.
+  std::string GetFileName() const;
+
+  // Installs the hook (an empty one: real dialogs again); answers the one it replaces.
+  static Hook SetTestHook(Hook hook);
+
+  // A host path under the drives root in Windows form; nothing for a path outside it.
+  static std::optional<std::string> WindowsPathOf(const std::string& hostPath);
+
+ private:
+  std::optional<std::string> AskUser() const;
+  std::string WithDefaultExtension(const std::string& path) const;
+
+  FileDialogRequest request_;
+  Wnd* parent_;
+  std::string path_;
+};
+
+}  // namespace ui

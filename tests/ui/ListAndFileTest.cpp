@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/sys/MessageBox.h"
+#include "platform/sys/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/ScrollBar.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <QtWidgets/QScrollBar>
+
+namespace {
+
+using namespace ui;
+
+class Owner : public Wnd {
+ public:
+  std::vector<int> selections;
+  std::vector<std::pair<unsigned, int>> scrolls;
+  bool OnNotify(NotifyHeader* header, intptr_t* result) override {
+    if (header->code == LVN_ITEMCHANGED) selections.push_back(reinterpret_cast<NotifyListView*>(header)->iItem);
+    return true;
+  }
+  void OnVScroll(unsigned code, int pos, ScrollBar* bar) override {
+    scrolls.push_back({code, pos});
+    if (code == SB_LINEDOWN) bar->SetScrollPos(bar->GetScrollPos() + 1);
+  }
+};
+
+class ListAndFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::EnsureQt();
+    ASSERT_TRUE(owner.Create("o", WS_OVERLAPPED, Rect(0, 0, 300, 300), nullptr, 0));
+  }
+  Owner owner;
+};
+
+TEST_F(ListAndFileTest, ReportListKeepsColumnsRowsAndTellsSelectionChanges) {
+  ListCtrl list;
+  ASSERT_TRUE(list.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, Rect(0, 0, 150, 300), &owner, 1));
+  EXPECT_EQ(list.InsertColumn(0, "TextureName", LVCFMT_LEFT), 0);
+  EXPECT_TRUE(list.SetColumnWidth(0, 150));
+  EXPECT_EQ(list.GetColumnWidth(0), 150);
+  list.InsertColumn(1, "Type");
+  EXPECT_EQ(list.InsertItem(0, "brick.bmp"), 0);
+  EXPECT_EQ(list.InsertItem(99, "grass.jpg"), 1);
+  EXPECT_TRUE(list.SetItemText(1, 1, "Texture"));
+  EXPECT_FALSE(list.SetItemText(5, 1, "x"));
+  EXPECT_EQ(list.GetItemText(1, 0), "grass.jpg");
+  EXPECT_EQ(list.GetItemText(1, 1), "Texture");
+  EXPECT_EQ(list.GetFirstSelectedItem(), -1);
+  list.SetItemSelected(1, true);
+  EXPECT_EQ(list.GetFirstSelectedItem(), 1);
+  list.SetItemSelected(1, false);
+  EXPECT_EQ(owner.selections, (std::vector<int>{1, -1}));
+  list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  EXPECT_TRUE(list.DeleteAllItems());
+  EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST_F(ListAndFileTest, ScrollBarActionsArriveAsScrollCodesAndThePositionIsTheOwners) {
+  ScrollBar bar;
+  ASSERT_TRUE(bar.Create("", WS_CHILD | WS_VISIBLE | SBS_VERT, Rect(0, 0, 10, 200), &owner, 101));
+  bar.SetScrollInfo({SIF_RANGE | SIF_PAGE | SIF_POS, 0, 1000, 200, 0, 0});
+  struct Case {
+    QAbstractSlider::SliderAction action;
+    unsigned code;
+  };
+  const Case cases[] = {{QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN}, {QAbstractSlider::SliderSingleStepSub, SB_LINEUP},
+                        {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},   {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},
+                        {QAbstractSlider::SliderToMinimum, SB_TOP},          {QAbstractSlider::SliderToMaximum, SB_BOTTOM}};
+  auto* qbar = static_cast<QScrollBar*>(bar.widget());
+  for (const Case& c : cases) {
+    owner.scrolls.clear();
+    const int before = bar.GetScrollPos();
+    qbar->triggerAction(c.action);
+    ASSERT_EQ(owner.scrolls.size(), 2u) << c.code;
+    EXPECT_EQ(owner.scrolls[0].first, c.code);
+    EXPECT_EQ(owner.scrolls[1].first, unsigned(SB_ENDSCROLL));
+    // Only the owner moves the bar: one line for SB_LINEDOWN, nothing otherwise.
+    EXPECT_EQ(bar.GetScrollPos(), before + (c.code == SB_LINEDOWN ? 1 : 0)) << c.code;
+    EXPECT_EQ(qbar->value(), bar.GetScrollPos());
+  }
+  owner.scrolls.clear();
+  qbar->setSliderDown(true);
+  qbar->setSliderPosition(300);
+  qbar->setSliderDown(false);
+  ASSERT_GE(owner.scrolls.size(), 3u);
+  EXPECT_EQ(owner.scrolls[0], (std::pair<unsigned, int>{SB_THUMBTRACK, 300}));
+  EXPECT_EQ(owner.scrolls[1], (std::pair<unsigned, int>{SB_THUMBPOSITION, 300}));
+  // The last position is max - page + 1; a range that cannot scroll disables the bar.
+  bar.SetScrollPos(5000);
+  EXPECT_EQ(bar.GetScrollPos(), 801);
+  bar.SetScrollInfo({SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 1, 0, 0});
+  EXPECT_FALSE(bar.IsWindowEnabled());
+  EXPECT_EQ(bar.GetScrollPos(), 0);
+}
+
+TEST_F(ListAndFileTest, FileDialogsAnswerThroughTheHook) {
+  std::vector<FileDialogRequest> asked;
+  auto previous = FileDialog::SetTestHook([&](const FileDialogRequest& r) -> std::optional<std::string> {
+    asked.push_back(r);
+    if (r.open) return std::nullopt;
+    return std::string("c:\\Pelloq\\scene");
+  });
+  FileDialog open(true, "map", "*.map", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  EXPECT_EQ(open.DoModal(), sys::IDCANCEL);
+  FileDialog save(false, "map", "*.map", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  EXPECT_EQ(save.DoModal(), sys::IDOK);
+  EXPECT_EQ(save.GetPathName(), "c:\\Pelloq\\scene.map");
+  EXPECT_EQ(save.GetFileName(), "scene.map");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].defaultExtension, "map");
+  EXPECT_EQ(asked[0].fileName, "*.map");
+  EXPECT_EQ(asked[1].flags, unsigned(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+  FileDialog::SetTestHook([](const FileDialogRequest&) { return std::optional<std::string>("c:\\t\\a.b\\x.bmp"); });
+  FileDialog texture(true, nullptr, nullptr, 0, "BMP Files (*.bmp)|*.bmp||");
+  EXPECT_EQ(texture.DoModal(), sys::IDOK);
+  EXPECT_EQ(texture.GetPathName(), "c:\\t\\a.b\\x.bmp");
+  FileDialog::SetTestHook(previous);
+}
+
+TEST_F(ListAndFileTest, HostPathsUnderTheDrivesRootBecomeWindowsPaths) {
+  const std::string root = sys::DrivesRoot();
+  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/c/Pelloq/Dravik/a.map"), "c:\\Pelloq\\Dravik\\a.map");
+  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/D/x.j"), "d:\\x.j");
+  EXPECT_EQ(FileDialog::WindowsPathOf("/etc/passwd"), std::nullopt);
+  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/cc/x"), std::nullopt);
+  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/../x/c/y"), std::nullopt);
+}
+
+TEST_F(ListAndFileTest, StartingTheApplicationInstallsRealMessageBoxes) {
+  struct App : Application {
+    bool InitInstance() override { return true; }
+  } app;
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  ASSERT_TRUE(app.Start(argc, argv));
+  sys::MessageBoxHandler* installed = sys::SetMessageBoxHandler(nullptr);
+  EXPECT_NE(installed, nullptr);
+  sys::SetMessageBoxHandler(installed);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewWnd.h"
+#include "platform/ui/WorkerThread.h"
+
+namespace {
+
+using namespace ui;
+
+class ViewAndThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::EnsureQt();
+    ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 300, 200), nullptr, 0));
+    top.ShowWindow(SW_SHOW);
+  }
+  Wnd top;
+};
+
+TEST_F(ViewAndThreadTest, ViewShowsWhatItsSwapChainPresentedFromAnyThread) {
+  ViewWnd view;
+  ASSERT_TRUE(view.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, Rect(0, 0, 66, 42), &top, 1));
+  uint32_t w = 0, h = 0;
+  view.GetClientSize(w, h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 40u);
+  std::vector<uint32_t> frame(64 * 40, 0xFF102030u);
+  frame[0] = 0xFFFF0000u;
+  WorkerThread worker;
+  ASSERT_TRUE(worker.Start([&](const std::atomic<bool>&) { view.PresentImage(64, 40, frame.data()); }));
+  ASSERT_TRUE(worker.Join(5000));
+  EXPECT_EQ(view.PresentCount(), 1u);
+  const std::vector<uint32_t> shown = view.GetPresentedImage(w, h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(shown, frame);
+  Application::ProcessEvents();  // the repaint request runs on this thread
+  const QImage grabbed = view.widget()->grab().toImage();
+  EXPECT_EQ(grabbed.pixel(1, 1) & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(grabbed.pixel(30, 20) & 0xFFFFFFu, 0x102030u);
+}
+
+TEST_F(ViewAndThreadTest, APresentAfterTheViewIsGoneIsHarmless) {
+  auto* view = new ViewWnd;
+  ASSERT_TRUE(view->Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 4, 4), &top, 1));
+  const uint32_t pixels[16] = {};
+  view->PresentImage(4, 4, pixels);
+  delete view;
+  Application::ProcessEvents();
+}
+
+TEST_F(ViewAndThreadTest, WorkerStopsOnRequestAndJoinWaitsOnlyAsLongAsAllowed) {
+  WorkerThread worker;
+  std::atomic<int> rounds{0};
+  ASSERT_TRUE(worker.Start([&](const std::atomic<bool>& stop) {
+    while (!stop) ++rounds;
+  }));
+  EXPECT_FALSE(worker.Join(20));  // still running
+  EXPECT_TRUE(worker.IsRunning());
+  EXPECT_FALSE(worker.Start([](const std::atomic<bool>&) {}));
+  worker.RequestStop();
+  EXPECT_TRUE(worker.Join(5000));
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_GT(rounds.load(), 0);
+  EXPECT_TRUE(worker.Start([](const std::atomic<bool>& stop) { EXPECT_FALSE(stop); }));
+  EXPECT_TRUE(worker.Join(5000));
+}
+
+TEST_F(ViewAndThreadTest, TextsHandedToTheUiThreadArriveThereInOrder) {
+  std::vector<std::string> received;
+  bool onUiThread = true;
+  WorkerThread worker;
+  ASSERT_TRUE(worker.Start([&](const std::atomic<bool>&) {
+    for (int i = 0; i < 3; ++i) {
+      std::string text = "step " + std::to_string(i);
+      UiThread::Post([&, text] {
+        onUiThread = onUiThread && UiThread::IsCurrent();
+        received.push_back(text);
+      });
+    }
+  }));
+  ASSERT_TRUE(worker.Join(5000));
+  EXPECT_TRUE(received.empty());
+  Application::ProcessEvents();
+  EXPECT_EQ(received, (std::vector<std::string>{"step 0", "step 1", "step 2"}));
+  EXPECT_TRUE(onUiThread);
+}
+
+TEST_F(ViewAndThreadTest, ThickFramedWindowsResizeByDraggingTheirFrame) {
+  struct Sized : Wnd {
+    std::vector<Size> sizes;
+    void OnSize(unsigned, int cx, int cy) override { sizes.push_back({cx, cy}); }
+  } view;
+  ASSERT_TRUE(view.Create("", WS_CHILD | WS_VISIBLE | WS_THICKFRAME, Rect(10, 10, 110, 90), &top, 1));
+  auto send = [&](QEvent::Type type, QPointF local, QPointF global, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view.widget(), &e);
+  };
+  // Grab the right edge and pull it 30 pixels out.
+  send(QEvent::MouseButtonPress, {98, 40}, {500, 500}, Qt::LeftButton);
+  send(QEvent::MouseMove, {128, 40}, {530, 500}, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {128, 40}, {530, 500}, Qt::NoButton);
+  EXPECT_EQ(view.GetRectInParent(), Rect(10, 10, 140, 90));
+  EXPECT_EQ(view.sizes.back(), (Size{122, 72}));
+}
+
+}  // namespace
