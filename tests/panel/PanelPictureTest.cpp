@@ -67,7 +67,7 @@ TEST(PanelPicture, AFilledPanelPaintsItsGroupsOverTheBackground) {
   ASSERT_EQ(groups.size(), 4u);
   EXPECT_FALSE(groups[2]->expanded);
   EXPECT_EQ(groups[3]->y, groups[2]->y + 26);
-  EXPECT_EQ(static_cast<SpinEditBox*>(panel.GetRow(8).control)->GetText(), "200");
+  EXPECT_EQ(static_cast<SpinEditBox*>(panel.GetRow(7).control)->GetText(), "200");
   EXPECT_TRUE(Calls().size() >= 1);  // the name field reported its text
 }
 
