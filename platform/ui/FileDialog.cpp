@@ -1,6 +1,5 @@
 #include "platform/ui/FileDialog.h"
 
-#include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <cctype>
@@ -69,17 +68,6 @@ std::string FileDialog::WithDefaultExtension(const std::string& path) const {
   return path + "." + request_.defaultExtension;
 }
 
-std::optional<std::string> FileDialog::WindowsPathOf(const std::string& hostPath) {
-  const QString root = QDir::cleanPath(QString::fromStdString(sys::DrivesRoot()));
-  const QString path = QDir::cleanPath(QString::fromStdString(hostPath));
-  if (!path.startsWith(root + "/")) return std::nullopt;
-  const QStringList parts = path.mid(root.size() + 1).split('/');
-  if (parts.size() < 2 || parts[0].size() != 1 || !parts[0][0].isLetter()) return std::nullopt;
-  QString windows = parts[0].toLower() + ":";
-  for (int i = 1; i < parts.size(); ++i) windows += "\\" + parts[i];
-  return windows.toLatin1().toStdString();
-}
-
 std::optional<std::string> FileDialog::AskUser() const {
   QWidget* owner = parent_ && parent_->widget() ? parent_->widget()->window() : QApplication::activeWindow();
   QString start = QString::fromStdString(sys::HostPath(sys::GetCurrentDirectory()));
@@ -92,8 +80,11 @@ std::optional<std::string> FileDialog::AskUser() const {
   const QString chosen = request_.open ? QFileDialog::getOpenFileName(owner, QString(), start, filter, nullptr, options)
                                        : QFileDialog::getSaveFileName(owner, QString(), start, filter, nullptr, options);
   if (chosen.isEmpty()) return std::nullopt;
-  std::optional<std::string> windows = WindowsPathOf(chosen.toStdString());
-  if (!windows) sys::MessageBox("Choose a file under " + sys::DrivesRoot());
+  const std::string windows = sys::WindowsPathOf(chosen.toStdString());
+  if (windows.empty()) {
+    sys::MessageBox("Choose a file under " + sys::DrivesRoot());
+    return std::nullopt;
+  }
   return windows;
 }
 

@@ -37,9 +37,6 @@ class FileDialog {
   // Installs the hook (an empty one: real dialogs again); answers the one it replaces.
   static Hook SetTestHook(Hook hook);
 
-  // A host path under the drives root in Windows form; nothing for a path outside it.
-  static std::optional<std::string> WindowsPathOf(const std::string& hostPath);
-
  private:
   std::optional<std::string> AskUser() const;
   std::string WithDefaultExtension(const std::string& path) const;

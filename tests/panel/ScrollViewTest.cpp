@@ -21,6 +21,8 @@ TEST_F(PanelFixture, RowsAreHandedOutInOrderUpToOneHundred) {
   EXPECT_EQ(panel.GetRow(7).control->GetDlgCtrlID(), 17);
   // Row calls outside 0..99 or on free rows are ignored.
   panel.SetControlText(-1, "x");
+  panel.SetControlText(0, nullptr);
+  EXPECT_EQ(panel.GetRow(0).control->GetWindowText(), "");
   panel.SetControlValue(100, 1.0f);
   panel.SetSpinRange(-1, 1, 0, 1, true);
   panel.Clear();

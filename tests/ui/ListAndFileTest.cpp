@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/sys/MessageBox.h"
-#include "platform/sys/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ListCtrl.h"
@@ -122,15 +121,6 @@ TEST_F(ListAndFileTest, FileDialogsAnswerThroughTheHook) {
   EXPECT_EQ(texture.DoModal(), sys::IDOK);
   EXPECT_EQ(texture.GetPathName(), "c:\\t\\a.b\\x.bmp");
   FileDialog::SetTestHook(previous);
-}
-
-TEST_F(ListAndFileTest, HostPathsUnderTheDrivesRootBecomeWindowsPaths) {
-  const std::string root = sys::DrivesRoot();
-  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/c/Pelloq/Dravik/a.map"), "c:\\Pelloq\\Dravik\\a.map");
-  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/D/x.j"), "d:\\x.j");
-  EXPECT_EQ(FileDialog::WindowsPathOf("/etc/passwd"), std::nullopt);
-  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/cc/x"), std::nullopt);
-  EXPECT_EQ(FileDialog::WindowsPathOf(root + "/../x/c/y"), std::nullopt);
 }
 
 TEST_F(ListAndFileTest, StartingTheApplicationInstallsRealMessageBoxes) {
