@@ -31,6 +31,8 @@ Application::~Application() {
       if (!w->parentWidget()) roots.append(w);
     qDeleteAll(roots);
   }
+  mainWnd_ = nullptr;
+  ownedMainWnd_.reset();
   if (messageBoxes_) sys::SetMessageBoxHandler(nullptr);
   if (theRunningApp == this) theRunningApp = nullptr;
 }
@@ -76,6 +78,11 @@ void Application::PostQuitMessage(int code) {
 }
 
 void Application::SetMainWnd(Wnd* wnd) { mainWnd_ = wnd; }
+
+void Application::AdoptMainWnd(std::unique_ptr<Wnd> wnd) {
+  mainWnd_ = wnd.get();
+  ownedMainWnd_ = std::move(wnd);
+}
 
 void Application::MapCommand(unsigned id, std::function<void()> handler) {
   commands_[id] = std::move(handler);

@@ -34,6 +34,8 @@ class Application {
 
   // The main window: its destruction ends the loop.
   void SetMainWnd(Wnd* wnd);
+  // The same for a main window made with new: the application deletes it when it goes.
+  void AdoptMainWnd(std::unique_ptr<Wnd> wnd);
   Wnd* GetMainWnd() const { return mainWnd_; }
 
   // Commands that reach the application last (after the frame's client and the frame).
@@ -52,6 +54,7 @@ class Application {
   static QApplication* MakeQt(int& argc, char** argv);
 
   Wnd* mainWnd_ = nullptr;
+  std::unique_ptr<Wnd> ownedMainWnd_;
   std::unique_ptr<QtMessageBoxes> messageBoxes_;
   std::map<unsigned, std::function<void()>> commands_;
   static bool quitRequested_;

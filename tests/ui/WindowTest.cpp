@@ -197,6 +197,22 @@ TEST_F(WindowTest, MenuCommandsRouteClientFirstAndUnhandledItemsAreDisabled) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+TEST_F(WindowTest, AnAdoptedMainWindowGoesWithTheApplication) {
+  static int destroyed = 0;
+  struct Owned : Frame {
+    ~Owned() override { ++destroyed; }
+  };
+  {
+    TestApp app;
+    auto frame = std::make_unique<Owned>();
+    Owned* raw = frame.get();
+    app.AdoptMainWnd(std::move(frame));
+    ASSERT_TRUE(raw->LoadFrame("Korrin", TestMenu(), WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(app.GetMainWnd(), raw);
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(WindowTest, StatusBarTogglesFromTheViewMenu) {
   struct BarFrame : FrameWnd {
     int OnCreate() override { return CreateStatusBar() ? 0 : -1; }
@@ -228,6 +244,71 @@ TEST_F(WindowTest, KeysPassThePreTranslationAndThenBecomeKeyDownAndCharacter) {
   EXPECT_EQ(frame.preKeys, (std::vector<unsigned>{'G', 'P'}));
   EXPECT_EQ(target->keys, (std::vector<unsigned>{'G'}));
   EXPECT_EQ(target->chars, (std::vector<unsigned>{'g'}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ui;
+
+TEST_F(WindowTest, PopupsCloseOnlyWhenTheirHandlerLetsThem) {
+  Recorder owner;
+  ASSERT_TRUE(owner.Create("owner", WS_OVERLAPPED, Rect(0, 0, 200, 200), nullptr, 0));
+  struct Popup : Wnd {
+    bool hideOnly = true;
+    void OnClose() override {
+      if (hideOnly)
+        ShowWindow(SW_HIDE);
+      else
+        Default();
+    }
+  } popup;
+  ASSERT_TRUE(popup.Create("Texture Preview", WS_POPUP | WS_CAPTION | WS_SYSMENU, Rect(0, 0, 300, 300), &owner, 0));
+  EXPECT_FALSE(popup.IsWindowVisible());
+  popup.ShowWindow(SW_SHOWNORMAL);
+  EXPECT_TRUE(popup.IsWindowVisible());
+  EXPECT_TRUE(popup.widget()->isWindow());
+  popup.SendMessage(WM_CLOSE);
+  Application::ProcessEvents();
+  EXPECT_TRUE(popup.IsCreated());
+  EXPECT_FALSE(popup.IsWindowVisible());
+  popup.hideOnly = false;
+  popup.ShowWindow(SW_SHOWNORMAL);
+  popup.SendMessage(WM_CLOSE);
+  Application::ProcessEvents();
+  EXPECT_FALSE(popup.IsCreated());
+}
+
+TEST_F(WindowTest, FocusGivenBeforeTheWindowShowsArrivesWhenItDoes) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 200, 200), nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 50, 50), &top, 1));
+  child.SetFocus();
+  top.ShowWindow(SW_SHOW);
+  Application::ProcessEvents();
+  EXPECT_EQ(Wnd::GetFocus(), &child);
+}
+
+TEST_F(WindowTest, ScrollingMovesTheChildrenAndRedrawCanBeSwitchedOff) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 200, 200), nullptr, 0));
+  Recorder inside, outside;
+  ASSERT_TRUE(inside.Create("", WS_CHILD | WS_VISIBLE, Rect(10, 50, 60, 70), &top, 1));
+  ASSERT_TRUE(outside.Create("", WS_CHILD | WS_VISIBLE, Rect(150, 50, 190, 70), &top, 2));
+  const Rect area(0, 0, 100, 200);
+  top.ScrollWindowEx(0, -30, &area, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  EXPECT_EQ(inside.GetRectInParent(), Rect(10, 20, 60, 40));
+  EXPECT_EQ(outside.GetRectInParent(), Rect(150, 50, 190, 70));
+  EXPECT_EQ(inside.sizes.size(), 1u);  // a move is no size change
+  top.SetRedraw(false);
+  EXPECT_FALSE(top.widget()->updatesEnabled());
+  top.SetRedraw(true);
+  ASSERT_TRUE(inside.LockWindowUpdate());
+  EXPECT_FALSE(inside.widget()->updatesEnabled());
+  inside.UnlockWindowUpdate();
+  EXPECT_TRUE(inside.widget()->updatesEnabled());
 }
 
 }  // namespace
