@@ -4,15 +4,22 @@
 #include <cctype>
 #include <cstring>
 
+#include "geometry/ScreenVertex.h"
 #include "geometry/TextTokenizer.h"
+#include "geometry/TexturePreview.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/SwapChain.h"
 #include "platform/gfx/Texture.h"
+#include "platform/gfx/VertexBuffer.h"
 #include "platform/gfxutil/TextureFromFile.h"
 #include "platform/sys/Assert.h"
 #include "platform/sys/File.h"
 #include "platform/sys/FindFile.h"
 #include "platform/sys/MessageBox.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/FileDialog.h"
 
 TextureManager* theTextureManager = nullptr;
 
@@ -103,8 +110,109 @@ TextureManager::TextureManager() {
 
 TextureManager::~TextureManager() {
   ReleaseAll();
+  if (previewVB_) previewVB_->Release();
+  if (swapChain_) swapChain_->Release();
+  preview_.reset();
   TextureSource::Uninstall(this);
   if (theTextureManager == this) theTextureManager = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The popup
+
+void TextureManager::Create(ui::Wnd* parent, gfx::Device* device, gfx::Direct3D* d3d) {
+  device_ = device;
+  d3d_ = d3d;
+  preview_ = std::make_unique<TexturePreview>(*this);
+  if (preview_->CreatePopup(parent) && device_ && d3d_) {
+    gfx::DisplayMode mode{};
+    d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
+    gfx::PresentParameters parameters{};
+    parameters.BackBufferWidth = TexturePreview::kPaneRect.Width();
+    parameters.BackBufferHeight = TexturePreview::kPaneRect.Height();
+    parameters.BackBufferFormat = mode.Format;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = gfx::SWAPEFFECT_DISCARD;
+    parameters.DeviceWindow = &preview_->Pane();
+    parameters.Windowed = true;
+    if (gfx::Failed(device_->CreateAdditionalSwapChain(&parameters, &swapChain_))) swapChain_ = nullptr;
+    if (!CreatePreviewQuad() && previewVB_) {
+      previewVB_->Release();
+      previewVB_ = nullptr;
+    }
+  }
+  CreateTexture(0);
+  created_ = true;
+  preview_->CreateControls();
+  ScanFolder();
+}
+
+// The pane-filling quad the selected texture is drawn on.
+bool TextureManager::CreatePreviewQuad() {
+  if (gfx::Failed(device_->CreateVertexBuffer(4 * sizeof(ScreenVertex), gfx::USAGE_WRITEONLY | gfx::USAGE_DYNAMIC,
+                                              ScreenVertex::kFormat, gfx::POOL_DEFAULT, &previewVB_))) {
+    previewVB_ = nullptr;
+    sys::MessageBox("Failed preview texture Vertex Buffer");
+    return false;
+  }
+  ScreenVertex* v = nullptr;
+  if (gfx::Failed(previewVB_->Lock(0, 0, &v, 0))) {
+    sys::MessageBox("failed lock of preview VB");
+    return false;
+  }
+  const float w = static_cast<float>(TexturePreview::kPaneRect.Width());
+  const float h = static_cast<float>(TexturePreview::kPaneRect.Height());
+  v[0] = {w, 0, 0.5f, 1.0f, 0xFFFFFFFF, 1, 0};
+  v[1] = {w, h, 0.5f, 1.0f, 0xFFFFFFFF, 1, 1};
+  v[2] = {0, 0, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0};
+  v[3] = {0, h, 0.5f, 1.0f, 0xFFFFFFFF, 0, 1};
+  previewVB_->Unlock();
+  return true;
+}
+
+void TextureManager::Show(bool show) {
+  visible_ = show;
+  if (!preview_) return;
+  if (show) {
+    preview_->ShowWindow(ui::SW_SHOWNORMAL);
+    preview_->Pane().ShowWindow(ui::SW_SHOWNORMAL);
+    preview_->List().SetFocus();
+  } else {
+    preview_->ShowWindow(ui::SW_HIDE);
+  }
+}
+
+void TextureManager::RenderPreview() {
+  if (!created_ || !visible_ || !swapChain_ || !previewVB_) return;
+  gfx::Surface* backBuffer = nullptr;
+  gfx::Surface* depth = nullptr;
+  swapChain_->GetBackBuffer(0, gfx::BACKBUFFER_TYPE_MONO, &backBuffer);
+  device_->GetDepthStencilSurface(&depth);
+  if (gfx::Failed(device_->SetRenderTarget(backBuffer, depth))) sys::MessageBox("swap chained failed to load up");
+  if (backBuffer) backBuffer->Release();
+  if (depth) depth->Release();
+  device_->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFFC0C0C0, 1.0f, 0);
+  if (gfx::Succeeded(device_->BeginScene())) {
+    device_->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
+    device_->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+    device_->SetRenderState(gfx::RS_LIGHTING, 0);
+    device_->SetRenderState(gfx::RS_DITHERENABLE, 1);
+    device_->SetTexture(0, GetTexture(selected_));
+    device_->SetVertexShader(ScreenVertex::kFormat);
+    device_->SetStreamSource(0, previewVB_, sizeof(ScreenVertex));
+    device_->DrawPrimitive(gfx::PT_TRIANGLESTRIP, 0, 2);
+    device_->EndScene();
+  }
+  swapChain_->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void TextureManager::OnLoadTexture() {
+  ui::FileDialog dialog(true, nullptr, nullptr, 0,
+                        "BMP Files (*.bmp)|*.bmp|jpg (*.jpg)|*.jpg|Gif Files (*.gif)|*.gif |All Graphic "
+                        "(*.jpg;*.bmp;*.gif)|*.jpg;*.bmp;*.gif||",
+                        preview_.get());
+  if (dialog.DoModal() != sys::IDOK) return;
+  LoadChosenFile(dialog.GetPathName());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -153,9 +261,15 @@ bool TextureManager::StoreSlot(int slot, const std::string& name, const std::str
   return true;
 }
 
-void TextureManager::AppendRow(const std::string& name) { rows_.push_back(name); }
+void TextureManager::AppendRow(const std::string& name) {
+  rows_.push_back(name);
+  if (preview_ && preview_->List().IsCreated()) preview_->List().InsertItem(static_cast<int>(rows_.size()) - 1, name);
+}
 
-void TextureManager::ClearRows() { rows_.clear(); }
+void TextureManager::ClearRows() {
+  rows_.clear();
+  if (preview_ && preview_->List().IsCreated()) preview_->List().DeleteAllItems();
+}
 
 void TextureManager::ScanFolder() {
   sys::SetCurrentDirectory(kTexturesFolder);

@@ -8,8 +8,15 @@
 
 namespace gfx {
 class Device;
+class Direct3D;
+class SwapChain;
 class Texture;
+class VertexBuffer;
 }  // namespace gfx
+namespace ui {
+class Wnd;
+}
+class TexturePreview;
 
 // One slot of the texture table: a texture (or none) with its file name and full path.
 struct TextureSlot {
@@ -41,9 +48,16 @@ class TextureManager : public TextureSource {
   TextureManager();
   ~TextureManager() override;
 
+  // Keeps the device, creates the popup with its list, preview and button, and scans the
+  // textures folder. A preview that cannot be made leaves the rest working.
+  void Create(ui::Wnd* parent, gfx::Device* device, gfx::Direct3D* d3d);
   // Keeps the device for the table alone (no popup).
   void SetDevice(gfx::Device* device) { device_ = device; }
   gfx::Device* GetDevice() const { return device_; }
+
+  void Show(bool show);
+  bool IsVisible() const { return visible_; }
+  TexturePreview* GetPreview() const { return preview_.get(); }
 
   int AddTexture(const char* path) override;
   gfx::Texture* GetTexture(int id) override;
@@ -56,6 +70,10 @@ class TextureManager : public TextureSource {
   // Adds the images of the textures folder that the table does not know yet.
   virtual void ScanFolder();
   void ReleaseAll();
+  // Draws the selected texture into the preview pane.
+  void RenderPreview();
+  // The "Load Texture" button: an open-file dialog, then the chosen image into the table.
+  void OnLoadTexture();
   // Brings a chosen image file into the table (the dialog's work after its answer).
   void LoadChosenFile(const std::string& path);
 
@@ -94,6 +112,14 @@ class TextureManager : public TextureSource {
   // Releases the slot's texture and empties its name and path.
   void ForgetSlot(int slot);
   bool LoadLightmapRecords(const std::vector<uint8_t>& bytes);
+  bool CreatePreviewQuad();
+
+  std::unique_ptr<TexturePreview> preview_;
+  bool visible_ = false;
+  bool created_ = false;
+  gfx::SwapChain* swapChain_ = nullptr;
+  gfx::VertexBuffer* previewVB_ = nullptr;
+  gfx::Direct3D* d3d_ = nullptr;
 
   gfx::Device* device_ = nullptr;
   TextureSlot slots_[kTextureSlots + kMaxLightmaps];

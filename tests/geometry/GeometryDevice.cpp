@@ -11,7 +11,11 @@ GeometryDevice::GeometryDevice(uint32_t width, uint32_t height) : width_(width),
   if (!d3d_) return;
   gfx::DisplayMode mode{};
   d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
+  // The device's own back buffer, and with it the shared depth buffer, has the display's
+  // size, so every swap chain fits.
   gfx::PresentParameters pp{};
+  pp.BackBufferWidth = mode.Width;
+  pp.BackBufferHeight = mode.Height;
   pp.BackBufferFormat = gfx::FMT_X8R8G8B8;
   pp.BackBufferCount = 1;
   pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
