@@ -188,6 +188,13 @@ TEST(ModelTextFormTest, HeaderAloneHasNoMesh) {
   EXPECT_EQ(-1, model.lastMesh);
 }
 
+TEST(ModelTextFormTest, NegativeRealCountIsAnIntegerTokenOfValueZero) {
+  Model model;
+  ASSERT_TRUE(ParseBytes(model, "Tindercap 0.01\nA { Geometry { -0.5; 0; } }"));
+  EXPECT_EQ(0, model.lastMesh);
+  EXPECT_EQ(0, model.nverts[0]);
+}
+
 TEST(ModelTextFormTest, FaceIndexFiftyThousandIsKept) {
   std::string text = "Tindercap 0.01\nBig { Geometry { 50001;\n";
   for (int i = 0; i < 50001; ++i) text += "0,0,0;";
