@@ -103,7 +103,9 @@ std::vector<uint8_t> ReadWholeFile(sys::File* file) {
 
 }  // namespace
 
-TextureManager::TextureManager() {
+TextureManager::TextureManager() : TextureManager(TexturePreview::kListId) {}
+
+TextureManager::TextureManager(int listId) : listId_(listId) {
   theTextureManager = this;
   TextureSource::Install(this);
 }
@@ -123,7 +125,7 @@ TextureManager::~TextureManager() {
 void TextureManager::Create(ui::Wnd* parent, gfx::Device* device, gfx::Direct3D* d3d) {
   device_ = device;
   d3d_ = d3d;
-  preview_ = std::make_unique<TexturePreview>(*this);
+  preview_ = std::make_unique<TexturePreview>(*this, listId_);
   if (preview_->CreatePopup(parent) && device_ && d3d_) {
     gfx::DisplayMode mode{};
     d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);

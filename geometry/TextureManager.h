@@ -47,6 +47,8 @@ class TextureManager : public TextureSource {
 
   TextureManager();
   ~TextureManager() override;
+  TextureManager(const TextureManager&) = delete;
+  TextureManager& operator=(const TextureManager&) = delete;
 
   // Keeps the device, creates the popup with its list, preview and button, and scans the
   // textures folder. A preview that cannot be made leaves the rest working.
@@ -100,6 +102,8 @@ class TextureManager : public TextureSource {
   const std::vector<std::string>& GetRows() const { return rows_; }
 
  protected:
+  // A table whose popup list has another control id.
+  explicit TextureManager(int listId);
   // The path the light-map reader opens.
   virtual std::string LightmapReadPath() const;
 
@@ -114,6 +118,7 @@ class TextureManager : public TextureSource {
   bool LoadLightmapRecords(const std::vector<uint8_t>& bytes);
   bool CreatePreviewQuad();
 
+  int listId_;
   std::unique_ptr<TexturePreview> preview_;
   bool visible_ = false;
   bool created_ = false;

@@ -14,7 +14,7 @@ bool TexturePreview::CreatePopup(ui::Wnd* parent) {
 }
 
 void TexturePreview::CreateControls() {
-  list_.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::LVS_REPORT, kListRect, this, kListId);
+  list_.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::LVS_REPORT, kListRect, this, listId_);
   list_.InsertColumn(0, "TextureName", ui::LVCFMT_LEFT);
   list_.SetColumnWidth(0, kListRect.Width());
   button_.Create("Load Texture", ui::WS_CHILD | ui::WS_VISIBLE, kButtonRect, this, kButtonId);
@@ -26,7 +26,7 @@ void TexturePreview::OnPaint() {
 }
 
 bool TexturePreview::OnNotify(ui::NotifyHeader* header, intptr_t* result) {
-  if (header->idFrom != kListId || header->code != ui::LVN_ITEMCHANGED) return false;
+  if (header->idFrom != listId_ || header->code != ui::LVN_ITEMCHANGED) return false;
   manager_.SetSelected(list_.GetFirstSelectedItem() + 1);
   manager_.RenderPreview();
   return true;

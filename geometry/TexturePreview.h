@@ -21,7 +21,8 @@ class TexturePreview : public ui::Wnd {
   static constexpr ui::Rect kButtonRect{160, 140, 260, 165};
   static constexpr ui::Rect kPaneRect{160, 0, 290, 127};
 
-  explicit TexturePreview(TextureManager& manager) : manager_(manager), list_(*this) {}
+  // listId: the list control's id (the simulator's table uses another).
+  TexturePreview(TextureManager& manager, int listId) : manager_(manager), listId_(listId), list_(*this) {}
 
   // The popup (hidden) with its preview pane.
   bool CreatePopup(ui::Wnd* parent);
@@ -53,6 +54,7 @@ class TexturePreview : public ui::Wnd {
   };
 
   TextureManager& manager_;
+  int listId_;
   ui::ViewWnd pane_;
   NameList list_;
   ui::Button button_;
