@@ -179,7 +179,7 @@ bool Dialog::OnCommand(unsigned id, unsigned code, Wnd* control) {
     OnCancel();
     return true;
   }
-  return OnCmdMsg(id, true) || Wnd::OnCommand(id, code, control);
+  return Wnd::OnCommand(id, code, control);
 }
 
 bool Dialog::OnEraseBkgnd(DC* dc) {

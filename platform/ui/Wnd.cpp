@@ -350,9 +350,9 @@ bool Wnd::OnCmdMsg(unsigned id, bool execute) {
   return true;
 }
 
+// Menu commands and button clicks (code 0) run the handler mapped to their id.
 bool Wnd::OnCommand(unsigned id, unsigned code, Wnd* control) {
-  if (control == nullptr && code == 0) return OnCmdMsg(id, true);
-  return false;
+  return code == BN_CLICKED && OnCmdMsg(id, true);
 }
 
 bool Wnd::OnEraseBkgnd(DC* dc) {

@@ -100,8 +100,8 @@ class Wnd {
   // Sends WM_COMMAND with this control's id and the code to the parent.
   void NotifyParent(unsigned code);
 
-  // Menu commands: handlers registered by id. OnCmdMsg runs the handler (execute) or only
-  // tells whether there is one.
+  // Commands: handlers registered by id, for menu items and button clicks. OnCmdMsg runs the
+  // handler (execute) or only tells whether there is one.
   void MapCommand(unsigned id, std::function<void()> handler);
   virtual bool OnCmdMsg(unsigned id, bool execute);
   virtual bool PreTranslateMessage(Msg* msg) { return false; }

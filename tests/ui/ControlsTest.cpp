@@ -103,6 +103,22 @@ TEST_F(ControlsTest, ButtonClicksReachTheParentAndManualCheckBoxesDoNotToggle) {
   EXPECT_EQ(parent.commands.size(), 4u);
 }
 
+TEST_F(ControlsTest, ButtonClicksRunTheMappedCommandOtherNotificationsDoNot) {
+  struct Popup : Wnd {
+    int loads = 0;
+    Popup() { MapCommand(111, [this] { ++loads; }); }
+  } popup;
+  ASSERT_TRUE(popup.Create("Texture Preview", WS_POPUP | WS_CAPTION, Rect(0, 0, 300, 300), &parent, 0));
+  Button load;
+  Edit field;
+  ASSERT_TRUE(load.Create("Load Texture", WS_CHILD | WS_VISIBLE, Rect(160, 140, 260, 165), &popup, 111));
+  ASSERT_TRUE(field.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 50, 20), &popup, 111));
+  field.SetWindowText("x");  // EN_UPDATE and EN_CHANGE of the same id
+  EXPECT_EQ(popup.loads, 0);
+  load.Click();
+  EXPECT_EQ(popup.loads, 1);
+}
+
 TEST_F(ControlsTest, SpinReportsEveryStepBeforeMovingAlsoAtTheEnds) {
   SpinButtonCtrl spin;
   ASSERT_TRUE(spin.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 16, 18), &parent, 101));
