@@ -96,6 +96,11 @@ Image GroundGrid() {
   });
 }
 
+// A plain colour with a faint gradient, for the gizmo's arrow cones.
+Image Solid(int r, int g, int b) {
+  return Draw(16, [=](int x, int y) { return Rgb(r - y * 2, g - y * 2, b - y * 2); });
+}
+
 bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(path.parent_path());
   bool ok = !bytes.empty() && tools::WriteHostFile(path.string(), bytes);
@@ -116,6 +121,9 @@ int main(int argc, char** argv) {
   ok = Write(textures / "FloorTiles.jpg", tools::EncodeJpeg(FloorTiles(), 85)) && ok;
   ok = Write(textures / "Concrete.png", tools::EncodePng(Concrete(), false)) && ok;
   ok = Write(textures / "Metal.gif", tools::EncodeGif(Metal())) && ok;
+  ok = Write(textures / "red.bmp", tools::EncodeBmp(Solid(230, 40, 40), 24)) && ok;
+  ok = Write(textures / "green.bmp", tools::EncodeBmp(Solid(40, 200, 60), 24)) && ok;
+  ok = Write(textures / "blue.bmp", tools::EncodeBmp(Solid(50, 80, 230), 24)) && ok;
   ok = Write(dravik / "models" / "3dwindow.bmp", tools::EncodeBmp(GroundGrid(), 8)) && ok;
   return ok ? 0 : 1;
 }
