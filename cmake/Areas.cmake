@@ -30,6 +30,6 @@ function(add_area_tests area)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output/${area})
   add_test(NAME ${area} COMMAND test_${area})
   set_tests_properties(${area} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PELLOQ_DRIVES=${CMAKE_BINARY_DIR}/test-output/${area}/drives"
+    ENVIRONMENT "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;PELLOQ_DRIVES=${CMAKE_BINARY_DIR}/test-output/${area}/drives"
     TIMEOUT 600)
 endfunction()

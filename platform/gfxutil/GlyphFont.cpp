@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
@@ -35,6 +36,8 @@ void EnsureGuiApplication() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication* application = new QGuiApplication(argc, argv);
   (void)application;
+  // Qt adopts the user's locale; numbers are always read and written with a decimal point.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 QFont MakeFont(const std::string& faceName, int height, bool bold, bool italic) {

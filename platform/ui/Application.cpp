@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include <clocale>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -46,6 +48,9 @@ QApplication* Application::MakeQt(int& argc, char** argv) {
     app->setQuitOnLastWindowClosed(false);
     static KeyFilter keyFilter;
     app->installEventFilter(&keyFilter);
+    // Qt adopts the user's locale; numbers in files, panels and the status line are always
+    // read and written with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
   }
   return static_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -312,3 +314,12 @@ TEST_F(WindowTest, ScrollingMovesTheChildrenAndRedrawCanBeSwitchedOff) {
 }
 
 }  // namespace
+
+// Whatever the user's locale, numbers keep a decimal point once the application exists.
+TEST(ApplicationLocale, NumbersKeepTheDecimalPoint) {
+  ui::Application::EnsureQt();
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  EXPECT_STREQ(text, "1.5");
+}
