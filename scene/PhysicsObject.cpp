@@ -12,6 +12,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
 #include "platform/sys/Assert.h"
+#include "platform/sys/MessageBox.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/sys/Rand.h"
 #include "scene/ModelObject.h"
 #include "scene/PanelRows.h"
@@ -137,7 +139,9 @@ void PhysicsObject::Render() {
 }
 
 void PhysicsObject::LoadPhysicsModel() {
-  // The open dialog comes with the window layer's file dialogs; until then nothing is asked.
+  ui::FileDialog dialog(true, "j", "c:\\Pelloq\\Dravik\\models\\*.j", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
+  if (dialog.DoModal() != sys::IDOK) return;
+  LoadPhysicsModelFile(dialog.GetPathName().c_str());
 }
 
 void PhysicsObject::Save(RecordWriter& out) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "editor/panel/ScrollView.h"
 #include "editor/panel/SpinEditBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FileDialog.h"
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/StartingPointObject.h"
@@ -150,4 +152,30 @@ TEST_F(PanelRowsTest, AModelObjectWhoseNameRowWasRefusedIgnoresEdits) {
   EXPECT_EQ(thePropertyPanel.GetControlCount(), ScrollView::kMaxRows);
   object.OnPropertyChanged(0, "Other", -1);
   EXPECT_STREQ(object.GetName(), "Crate");
+}
+
+TEST_F(PanelRowsTest, LoadPhysicsModelAsksForAFileAndPosesTheProxyLikeItsOwner) {
+  const std::string hull = model_fixture::WriteBox("hull.j", {0, 0, 0}, {2, 2, 2});
+  std::vector<ui::FileDialogRequest> asked;
+  std::optional<std::string> answer;
+  ui::FileDialog::SetTestHook([&](const ui::FileDialogRequest& request) {
+    asked.push_back(request);
+    return answer;
+  });
+  ModelObject object;
+  object.LoadModel(model_fixture::WriteBox("crate.j", {0, 0, 0}, {4, 4, 4}).c_str());
+  object.SetPosition(Vector3(5, 0, 0), false);
+  object.ShowProperties(true);
+  Click("Load Physics Model");  // cancelled: the proxy stays empty
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].open);
+  EXPECT_EQ(asked[0].fileName, "c:\\Pelloq\\Dravik\\models\\*.j");
+  EXPECT_EQ(object.GetPhysics().GetVertexCount(), 0);
+  answer = hull;
+  Click("Load Physics Model");
+  EXPECT_EQ(object.GetPhysics().GetVertexCount(), 8);
+  EXPECT_EQ(object.GetPhysics().GetPosition().x, 5);
+  EXPECT_NEAR(object.GetPhysics().GetAABB()->GetMin().x, 4, 1e-5);
+  EXPECT_EQ(services.renders, 0);
+  ui::FileDialog::SetTestHook(nullptr);
 }
