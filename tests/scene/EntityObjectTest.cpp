@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/gfx/Device.h"
+#include "platform/gfx/GfxConstants.h"
 #include "scene/RecordWriter.h"
 #include "tests/scene/ModelFixture.h"
 #include "tests/scene/TestServices.h"
@@ -127,4 +129,18 @@ TEST_F(EntityObjectTest, BodyIsNinetyFiveBytesForAFourCharacterName) {
   entity.Save(out);
   EXPECT_EQ(out.Size(), 95u);
   EXPECT_EQ(out.Bytes().back(), '\0');
+}
+
+TEST_F(EntityObjectTest, DrawingLeavesStageZeroModulatingWhetherSelectedOrNot) {
+  ScaledEntity entity(1);
+  entity.LoadModelFile(model_fixture::WriteBox("span02.j", {0, 0, 0}, {2, 2, 2}).c_str());
+  gfx::Device* device = services.GetDevice();
+  for (bool selected : {false, true}) {
+    if (selected) entity.Select(false);
+    device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+    ASSERT_TRUE(services.Frame(Vector3(0, 0, -10), Vector3(0, 0, 0), 0xFF000000, [&] { entity.Render(nullptr, nullptr); }));
+    uint32_t op = 0;
+    device->GetTextureStageState(0, gfx::TSS_COLOROP, &op);
+    EXPECT_EQ(op, gfx::TOP_MODULATE) << selected;
+  }
 }

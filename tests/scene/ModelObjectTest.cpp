@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ModelVertex.h"
+#include "platform/gfx/VertexBuffer.h"
 #include "scene/RecordReader.h"
 #include "scene/RecordWriter.h"
 #include "tests/scene/ModelFixture.h"
@@ -253,4 +255,36 @@ TEST_F(ModelObjectTest, AModelThatFailsToLoadIsNeverUsed) {
   EXPECT_FALSE(object.loaded);
   Vector3 hit;
   EXPECT_FALSE(object.IntersectRay(Vector3(0, 0, 0), Vector3(1, 0, 0), &hit));
+}
+
+namespace {
+
+// The diffuse colour of every vertex in the object's vertex buffer.
+std::vector<uint32_t> BufferColours(ModelObject& object) {
+  std::vector<uint32_t> colours;
+  ModelVertex* vertices = nullptr;
+  if (!object.vb || gfx::Failed(object.vb->Lock(0, 0, &vertices, 0))) return colours;
+  for (int k = 0; k < object.totalVerts; ++k) colours.push_back(vertices[k].diffuse);
+  object.vb->Unlock();
+  return colours;
+}
+
+}  // namespace
+
+TEST_F(ModelObjectTest, UploadedColoursReachTheBufferAndASwapInPutsTheDefaultBack) {
+  auto object = HandMade();
+  ASSERT_TRUE(object->loaded);
+  EXPECT_EQ(BufferColours(*object), std::vector<uint32_t>(9, 0x77FF0000u));
+  Vector3* position;
+  uint32_t* colour;
+  Vector3* normal;
+  object->ResetVertexCursor();
+  while (object->NextVertex(&position, &colour, &normal)) *colour = 0xFF204060;
+  object->UploadColours();
+  EXPECT_EQ(BufferColours(*object), std::vector<uint32_t>(9, 0xFF204060u));
+  // Leaving the scene for the undo store and coming back, as undo and redo do.
+  object->SwapOut();
+  EXPECT_FALSE(object->loaded);
+  object->SwapIn();
+  EXPECT_EQ(BufferColours(*object), std::vector<uint32_t>(9, 0x77FF0000u));
 }
