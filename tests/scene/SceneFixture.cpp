@@ -2,6 +2,7 @@
 
 #include "scene/CSGObject.h"
 #include "scene/GroupManager.h"
+#include "scene/InsertObjectBox.h"
 #include "scene/OctTree.h"
 #include "scene/SceneLink.h"
 #include "scene/UndoGroupInfo.h"
@@ -9,6 +10,7 @@
 #include "scene/VTManager.h"
 #include "tests/scene/BrushShapes.h"
 #include "tests/scene/SceneInvariants.h"
+#include "tests/support/TestDrives.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ void SceneFixture::SetUp() {
 }
 
 void SceneFixture::TearDown() { EmptyScene(); }
+
+void SceneFixture::PrepareForFiles() {
+  testing_support::ResetDrives();
+  testing_support::MakeFolder("c:\\maps");
+  theInsertObjectBox.RegisterWithGroupManager();
+}
 
 CSGObject* SceneFixture::AddBrush(const Vector3& min, const Vector3& max) {
   auto* brush = new CSGObject;

@@ -16,6 +16,9 @@ class SceneFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Empty drives with the folder "c:\\maps", and the marker's entry in the table as the
+  // editor always has it.
+  static void PrepareForFiles();
   // A committed box brush min..max, registered and standing in the octree.
   static CSGObject* AddBrush(const Vector3& min, const Vector3& max);
   // Placing as the controller does it: a box brush, recorded as created.

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class BaseObject;
+class RecordCursor;
+class RecordReader;
+
+// Saves the editable scene to a .map file and loads it back: every scene object as a record,
+// then the group table and the texture table.
+class SLManager {
+ public:
+  static constexpr uint16_t kFileTag = 1;
+  static constexpr uint32_t kVersionBits = 0x3C23D70A;  // f32 0.01
+  static constexpr uint16_t kGroupSection = 3;
+  static constexpr uint16_t kTextureSection = 5;
+
+  virtual ~SLManager();
+
+  // Writes the scene; the old file stays as it was unless the whole new one is written.
+  void Save(const char* path);
+  // Replaces the scene with the file's. A file that is not a scene file of this version
+  // changes nothing.
+  void Load(const char* path);
+
+  // The bytes Save writes.
+  std::string SceneBytes();
+  // A new object of the kind a record type names, or null for other types.
+  static BaseObject* NewObjectFor(uint16_t type);
+
+ private:
+  static bool ReadFile(const char* path, std::string* bytes);
+  static bool HeadIsRight(const std::string& bytes);
+  static void ClearScene();
+  // Object records up to the closing tag; false when the records end without one.
+  static bool ReadObjects(RecordCursor& cursor);
+  static void ReadObject(uint16_t type, RecordReader& body);
+  static bool ReadGroupSection(RecordCursor& cursor);
+  static void ReadTextureSection(RecordCursor& cursor);
+  // Gives every object an entry of its own after the table was read (or could not be).
+  static void CheckEntries();
+  static void AppendTextureSection(std::string* bytes);
+};
+
+extern SLManager theSLManager;

@@ -1,0 +1,138 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scene/CSGObject.h"
+#include "scene/CsgOperation.h"
+#include "scene/GroupManager.h"
+#include "scene/InsertObjectBox.h"
+#include "scene/OctTree.h"
+#include "scene/SLManager.h"
+#include "scene/UndoManager.h"
+#include "tests/scene/SceneFixture.h"
+#include "tests/scene/SceneInvariants.h"
+#include "tests/support/TestDrives.h"
+
+namespace {
+
+// A small deterministic generator, so every run makes the same edits.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : state(seed) {}
+  int Below(int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+  }
+  float Between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Below(1000)) / 1000.0f; }
+
+ private:
+  uint32_t state;
+};
+
+class UndoStressTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    PrepareForFiles();
+    NewTool();
+  }
+
+  // The tool brush of the carve and union steps: never recorded, so it keeps its pointer
+  // until a load replaces the scene.
+  void NewTool() {
+    tool = AddBrush(Vector3(0, 0, 0), Vector3(3, 3, 3));
+    tool->SetConstructed(false);
+  }
+
+  std::vector<BaseObject*> Others() const {
+    std::vector<BaseObject*> out;
+    theOctTree.BeginIteration();
+    BaseObject* object;
+    while (theOctTree.GetNextObject(&object))
+      if (object != tool) out.push_back(object);
+    return out;
+  }
+
+  BaseObject* AnyOther() {
+    const std::vector<BaseObject*> others = Others();
+    return others.empty() ? nullptr : others[dice.Below(static_cast<int>(others.size()))];
+  }
+
+  Vector3 Spot() { return Vector3(dice.Between(-60, 60), dice.Between(-60, 60), dice.Between(-60, 60)); }
+
+  // One random edit; returns its name for the failure message.
+  const char* Step() {
+    const int roll = dice.Below(100);
+    BaseObject* object = AnyOther();
+    if (roll < 14) {
+      if (Others().size() >= 14) return "place skipped";
+      const Vector3 at = Spot();
+      PlaceBrush(at, at + Vector3(dice.Between(2, 8), dice.Between(2, 8), dice.Between(2, 8)));
+      return "place";
+    }
+    if (roll < 34) {
+      if (object) MoveGroup(object, Vector3(dice.Between(-5, 5), dice.Between(-5, 5), dice.Between(-5, 5)));
+      return "move";
+    }
+    if (roll < 42) {
+      BaseObject* other = AnyOther();
+      if (object && other) theGroupManager.CreateGroup({object, other});
+      return "group";
+    }
+    if (roll < 48) {
+      if (object) theGroupManager.Ungroup(object);
+      return "ungroup";
+    }
+    if (roll < 53) {
+      MoveTool();
+      tool->CsgOperation(dice.Below(2));
+      return "carve or union";
+    }
+    if (roll < 60) {
+      if (object) DeleteGroup(object);
+      return "delete";
+    }
+    if (roll < 80) {
+      theUndoManager.Undo();
+      return "undo";
+    }
+    if (roll < 98) {
+      theUndoManager.Redo();
+      return "redo";
+    }
+    SaveAndLoad();
+    return "save and load";
+  }
+
+  void MoveTool() {
+    theOctTree.RemoveObject(tool);
+    tool->SetPosition(Spot(), false);
+    theOctTree.AddObject(tool);
+  }
+
+  void SaveAndLoad() {
+    theSLManager.Save("c:\\maps\\stress.map");
+    const std::string saved = testing_support::ReadBytes("c:\\maps\\stress.map");
+    theSLManager.Load("c:\\maps\\stress.map");
+    theSLManager.Save("c:\\maps\\again.map");
+    EXPECT_EQ(testing_support::ReadBytes("c:\\maps\\again.map"), saved);
+    // The loaded scene has a tool of its own; a new one takes its part.
+    NewTool();
+  }
+
+  Dice dice{12345};
+  CSGObject* tool = nullptr;
+};
+
+TEST_F(UndoStressTest, TenThousandMixedEditsKeepEveryInvariant) {
+  for (int step = 0; step < 10000; ++step) {
+    const char* what = Step();
+    const std::vector<std::string> violations = SceneInvariantViolations();
+    ASSERT_TRUE(violations.empty()) << "step " << step << " (" << what << "): " << violations[0];
+  }
+  for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
+}
+
+}  // namespace
