@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/Services.h"
 #include "scene/CSGObject.h"
 #include "scene/GroupManager.h"
 #include "scene/OctTree.h"
@@ -102,6 +103,7 @@ class CsgOperationTest : public SceneFixture {
   static CSGObject* Tool(const Vector3& min, const Vector3& max) {
     CSGObject* tool = AddBrush(min, max);
     tool->SetConstructed(false);
+    tool->AssignNewBrushId();
     return tool;
   }
   static std::vector<CSGObject*> Brushes() {
@@ -145,6 +147,21 @@ TEST_F(CsgOperationTest, UnionWithOneBrushTwoUndosRestoreIt) {
   ASSERT_EQ(SceneCount(), 2);
   for (CSGObject* brush : Brushes())
     if (brush != tool) EXPECT_NEAR(Volume(brush->Brush().worldPolygons), before, 1e-3);
+}
+
+TEST_F(CsgOperationTest, UnionDeletesTheToolAndDeselectsTheMergedBrushes) {
+  struct Controller : Services {
+    int toolsDeleted = 0;
+    void DeleteTool() override { ++toolsDeleted; }
+  } controller;
+  Services::Install(&controller);
+  CSGObject* box = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  box->Select(false);
+  CSGObject* tool = Tool(Vector3(2, 1, 1), Vector3(6, 3, 3));
+  tool->CsgOperation(CsgOperation::kUnion);
+  Services::Install(nullptr);
+  EXPECT_EQ(controller.toolsDeleted, 1);
+  EXPECT_FALSE(box->IsSelected());
 }
 
 TEST_F(CsgOperationTest, UnionWithThreeBrushesKeepsTheLastInOctreeOrder) {

@@ -8,11 +8,15 @@
 #include "scene/CsgOperation.h"
 #include "scene/GroupManager.h"
 #include "scene/InsertObjectBox.h"
+#include "scene/LightObject.h"
 #include "scene/OctTree.h"
 #include "scene/SLManager.h"
+#include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
+#include "tests/scene/ModelFixture.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/scene/SceneInvariants.h"
+#include "tests/scene/TestServices.h"
 #include "tests/support/TestDrives.h"
 
 namespace {
@@ -36,6 +40,7 @@ class UndoStressTest : public SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     PrepareForFiles();
+    model_fixture::CopyAssetModel("lightbulb.j");
     NewTool();
   }
 
@@ -69,6 +74,10 @@ class UndoStressTest : public SceneFixture {
     if (roll < 14) {
       if (Others().size() >= 14) return "place skipped";
       const Vector3 at = Spot();
+      if (roll < 3) {
+        PlaceLight(at);
+        return "place a light";
+      }
       PlaceBrush(at, at + Vector3(dice.Between(2, 8), dice.Between(2, 8), dice.Between(2, 8)));
       return "place";
     }
@@ -106,6 +115,21 @@ class UndoStressTest : public SceneFixture {
     return "save and load";
   }
 
+  // Lights are not undoable and cannot be copied: groups that hold one record the rest.
+  static void PlaceLight(const Vector3& at) {
+    UndoGroupInfo* before = UndoGroupInfo::Capture();
+    auto* light = new LightObject;
+    light->LoadModel();
+    light->SetPosition(at, false);
+    light->RegisterWithGroupManager();
+    if (!theOctTree.AddObject(light)) {
+      delete light;
+      delete before;
+      return;
+    }
+    theUndoManager.RecordCreateDelete({light}, before, false);
+  }
+
   void MoveTool() {
     theOctTree.RemoveObject(tool);
     tool->SetPosition(Spot(), false);
@@ -122,6 +146,7 @@ class UndoStressTest : public SceneFixture {
     NewTool();
   }
 
+  TestServices services{true};
   Dice dice{12345};
   CSGObject* tool = nullptr;
 };
