@@ -370,14 +370,33 @@ void OctTree::CollectRenderables(void** lineVertexCursor, int* lineCount) {
   });
 }
 
+void OctTree::DeleteNodeObjects(OctTreeNode* node) {
+  for (BaseObject* object : node->objects)
+    if (object->IsSceneObject()) delete object;
+  node->objects.clear();
+}
+
 void OctTree::DeleteNodes() {
-  if (!root_) return;
-  Walk([](OctTreeNode* node, int) {
-    for (BaseObject* object : node->objects)
-      if (object->IsSceneObject()) delete object;
-    node->objects.clear();
-  });
-  root_.reset();
+  // Bottom-up: down to the first child repeatedly; a node without children loses its
+  // objects and is deleted, and the walk goes on from its parent. The root goes last.
+  OctTreeNode* node = root_.get();
+  while (node) {
+    const auto first = std::find_if(std::begin(node->children), std::end(node->children),
+                                    [](const std::unique_ptr<OctTreeNode>& child) { return child != nullptr; });
+    if (first != std::end(node->children)) {
+      node = first->get();
+      continue;
+    }
+    DeleteNodeObjects(node);
+    OctTreeNode* parent = node->parent;
+    if (!parent) {
+      root_.reset();
+      return;
+    }
+    for (auto& child : parent->children)
+      if (child.get() == node) child.reset();
+    node = parent;
+  }
 }
 
 void OctTree::Reset() {

@@ -59,6 +59,8 @@ class OctTree {
   OctTreeNode* DeepestNodeHolding(const Vector3& min, const Vector3& max) const;
   void AdjustCounts(OctTreeNode* node, int delta);
   bool EraseFrom(OctTreeNode* node, BaseObject* object);
+  // Destroys the node's scene objects; the others are only dropped from its list.
+  void DeleteNodeObjects(OctTreeNode* node);
   void DeleteNodes();
   void NewRoot();
   void TestNodeObjects(OctTreeNode* node, const Vector3& origin, const Vector3& direction, Vector3* hitOut,

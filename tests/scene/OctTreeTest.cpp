@@ -63,6 +63,18 @@ class TestCube : public BaseObject {
   bool* deleted_;
 };
 
+// A cube that notes its number in a log when it is destroyed.
+class LoggedCube : public TestCube {
+ public:
+  LoggedCube(const Vector3& min, const Vector3& max, std::vector<int>* log, int id)
+      : TestCube(min, max), log_(log), id_(id) {}
+  ~LoggedCube() override { log_->push_back(id_); }
+
+ private:
+  std::vector<int>* log_;
+  int id_;
+};
+
 Vector3 L1(Vector3 v) {
   v.Normalize();
   return v;
@@ -210,6 +222,18 @@ TEST(OctTree, ResetDeletesOnlySceneObjects) {
   BaseObject* object;
   EXPECT_FALSE(tree.GetNextObject(&object));
   EXPECT_EQ(tree.Root()->children[0]->children[0]->children[0] != nullptr, true);
+}
+
+TEST(OctTree, ResetDeletesBottomUpChildrenInSlotOrderAndTheRootLast) {
+  OctTree tree;
+  tree.Build();
+  std::vector<int> deleted;
+  tree.AddObject(new LoggedCube(Vector3(-1, -1, -1), Vector3(1, 1, 1), &deleted, 0));     // the root
+  tree.AddObject(new LoggedCube(Vector3(80, 80, 80), Vector3(81, 81, 81), &deleted, 1));  // leaf 0.0.0
+  tree.AddObject(new LoggedCube(Vector3(80, -81, -81), Vector3(81, -80, -80), &deleted, 2));  // under child 7
+  tree.AddObject(new LoggedCube(Vector3(49, 60, 60), Vector3(51, 61, 61), &deleted, 3));  // child 0
+  tree.Reset();
+  EXPECT_EQ(deleted, (std::vector<int>{1, 3, 2, 0}));
 }
 
 // The nearest hit ahead of the ray over all cubes, by brute force.
