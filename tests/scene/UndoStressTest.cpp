@@ -9,10 +9,12 @@
 #include "scene/GroupManager.h"
 #include "scene/InsertObjectBox.h"
 #include "scene/LightObject.h"
+#include "scene/ModelObject.h"
 #include "scene/OctTree.h"
 #include "scene/SLManager.h"
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
+#include "scene/WayPointObject.h"
 #include "tests/scene/ModelFixture.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/scene/SceneInvariants.h"
@@ -40,7 +42,7 @@ class UndoStressTest : public SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     PrepareForFiles();
-    model_fixture::CopyAssetModel("lightbulb.j");
+    for (const char* model : {"lightbulb.j", "WayPoint.j", "cube.j"}) model_fixture::CopyAssetModel(model);
     NewTool();
   }
 
@@ -74,9 +76,9 @@ class UndoStressTest : public SceneFixture {
     if (roll < 14) {
       if (Others().size() >= 14) return "place skipped";
       const Vector3 at = Spot();
-      if (roll < 3) {
-        PlaceLight(at);
-        return "place a light";
+      if (roll < 5) {
+        PlaceEntity(roll, at);
+        return "place an entity or model";
       }
       PlaceBrush(at, at + Vector3(dice.Between(2, 8), dice.Between(2, 8), dice.Between(2, 8)));
       return "place";
@@ -115,19 +117,32 @@ class UndoStressTest : public SceneFixture {
     return "save and load";
   }
 
-  // Lights are not undoable and cannot be copied: groups that hold one record the rest.
-  static void PlaceLight(const Vector3& at) {
+  // Lights and waypoints are not undoable and cannot be copied (groups that hold one record
+  // the rest); model objects are both.
+  static void PlaceEntity(int kind, const Vector3& at) {
     UndoGroupInfo* before = UndoGroupInfo::Capture();
-    auto* light = new LightObject;
-    light->LoadModel();
-    light->SetPosition(at, false);
-    light->RegisterWithGroupManager();
-    if (!theOctTree.AddObject(light)) {
-      delete light;
+    BaseObject* object;
+    if (kind < 2) {
+      auto* light = new LightObject;
+      light->LoadModel();
+      object = light;
+    } else if (kind < 3) {
+      auto* point = new WayPointObject;
+      point->LoadModel();
+      object = point;
+    } else {
+      auto* model = new ModelObject;
+      model->LoadModel("c:\\Pelloq\\Dravik\\models\\cube.j");
+      object = model;
+    }
+    object->SetPosition(at, false);
+    object->RegisterWithGroupManager();
+    if (!theOctTree.AddObject(object)) {
+      delete object;
       delete before;
       return;
     }
-    theUndoManager.RecordCreateDelete({light}, before, false);
+    theUndoManager.RecordCreateDelete({object}, before, false);
   }
 
   void MoveTool() {
