@@ -162,7 +162,7 @@ void BaseObject::RegisterWithGroupManager() {
   if (indexed) groupEntry = SceneHooks::Get().AddObject(this);
 }
 
-void BaseObject::BakeGroupTransform() {
+Matrix BaseObject::PoseMatrix() const {
   Matrix s, rx, ry, rz, toPivot, gx, gy, gz, fromPivot, move;
   s.Scaling(scale.x, scale.y, scale.z);
   rx.RotationX(rotation.x);
@@ -174,7 +174,11 @@ void BaseObject::BakeGroupTransform() {
   gz.RotationZ(groupRotation.z);
   fromPivot.Translation(-pivot.x, -pivot.y, -pivot.z);
   move.Translation(position.x, position.y, position.z);
-  const Matrix m = s * rx * ry * rz * toPivot * gx * gy * gz * fromPivot * move;
+  return s * rx * ry * rz * toPivot * gx * gy * gz * fromPivot * move;
+}
+
+void BaseObject::BakeGroupTransform() {
+  const Matrix m = PoseMatrix();
   position = Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
   rotation = rotation + groupRotation;
   pivot = Vector3(0, 0, 0);

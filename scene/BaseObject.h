@@ -5,6 +5,7 @@
 #include "geometry/Sphere.h"
 #include "geometry/Vector3.h"
 
+class Matrix;
 class RecordReader;
 class RecordWriter;
 
@@ -96,6 +97,9 @@ class BaseObject {
   static int objectCounter;
 
  protected:
+  // The pose as one matrix (row vectors, left factor first): scale, the object's own turn,
+  // then the pending group turn about the pivot, then the move to `position`.
+  Matrix PoseMatrix() const;
   // Copies at most 99 characters of text into a 100-byte name field.
   static void CopyName(char* field, const char* text);
   // Opens the panel with the name row: "Name of Group" showing the name of the object's

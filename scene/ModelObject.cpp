@@ -72,19 +72,9 @@ void ModelObject::LoadModel(const char* path) {
 }
 
 Matrix ModelObject::WorldMatrix() const {
-  Matrix toCentre, s, rx, ry, rz, toPivot, gx, gy, gz, fromPivot, move;
+  Matrix toCentre;
   toCentre.Translation(-centreOffset.x, -centreOffset.y, -centreOffset.z);
-  s.Scaling(scale.x, scale.y, scale.z);
-  rx.RotationX(rotation.x);
-  ry.RotationY(rotation.y);
-  rz.RotationZ(rotation.z);
-  toPivot.Translation(pivot.x, pivot.y, pivot.z);
-  gx.RotationX(groupRotation.x);
-  gy.RotationY(groupRotation.y);
-  gz.RotationZ(groupRotation.z);
-  fromPivot.Translation(-pivot.x, -pivot.y, -pivot.z);
-  move.Translation(position.x, position.y, position.z);
-  return toCentre * s * rx * ry * rz * toPivot * gx * gy * gz * fromPivot * move;
+  return toCentre * PoseMatrix();
 }
 
 void ModelObject::UpdateTransform() {
