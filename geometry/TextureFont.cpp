@@ -294,7 +294,7 @@ void TextureFont::DrawText3D(const char* text, uint32_t drawFlags) {
     Size extent{};
     GetTextExtent(text, &extent);
     startX = -(extent.cx / 10.0f) / 2;
-    y = (extent.cy / 10.0f) / 2;
+    y = -(extent.cy / 10.0f) / 2;
   }
   float x = startX;
   const size_t capacity = kBufferSize / sizeof(ModelSpaceVertex) / 6 * 6;

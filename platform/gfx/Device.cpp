@@ -1,5 +1,7 @@
 #include "platform/gfx/Device.h"
 
+#include <algorithm>
+
 #include "platform/gfx/Context.h"
 #include "platform/gfx/DeviceState.h"
 #include "platform/gfx/Direct3D.h"
@@ -105,6 +107,10 @@ void Device::Unlock() { context_->Unlock(); }
 Result Device::GetDeviceCaps(Caps* caps) {
   if (!caps) return ERR_INVALIDCALL;
   *caps = Direct3D::AdapterCaps(DEVTYPE_HAL);
+  if (textureSizeLimit_ != 0) {
+    caps->MaxTextureWidth = std::min(caps->MaxTextureWidth, textureSizeLimit_);
+    caps->MaxTextureHeight = std::min(caps->MaxTextureHeight, textureSizeLimit_);
+  }
   return OK;
 }
 

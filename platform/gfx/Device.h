@@ -42,6 +42,9 @@ class Device : public RefCounted {
 
   // Device and frames.
   Result GetDeviceCaps(Caps* caps);
+  // Tests: the caps report at most this texture width and height (0: the adapter's own), to
+  // stand for a smaller card. Texture creation itself is not limited.
+  void LimitTextureSizeForTest(uint32_t size) { textureSizeLimit_ = size; }
   Result GetDisplayMode(DisplayMode* mode);
   Result CreateAdditionalSwapChain(PresentParameters* parameters, SwapChain** swapChain);
   Result SetRenderTarget(Surface* renderTarget, Surface* depthStencil);
@@ -126,6 +129,7 @@ class Device : public RefCounted {
   StateBlock* recording_ = nullptr;
   std::unordered_map<uint32_t, StateBlock*> stateBlocks_;
   uint32_t nextStateBlock_ = 1;
+  uint32_t textureSizeLimit_ = 0;
 };
 
 }  // namespace gfx

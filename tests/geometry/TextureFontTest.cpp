@@ -137,6 +137,58 @@ TEST_F(TextureFontTest, TextLandsOnTheTargetAndStatesComeBack) {
   EXPECT_EQ(gfx::CULL_NONE, value);
 }
 
+TEST_F(TextureFontTest, SmallerCardShrinksTheAtlasAndScalesTheGlyphsBack) {
+  device->LimitTextureSizeForTest(512);
+  const struct {
+    uint32_t height, size;
+    float scale;
+  } cases[] = {{21, 512, 1.0f}, {41, 512, 0.5f}};
+  for (const auto& c : cases) {
+    TextureFont sized("Arial", c.height, 0);
+    ASSERT_EQ(gfx::OK, sized.BuildGlyphTexture(device.get()));
+    EXPECT_EQ(c.size, sized.GetTextureWidth()) << c.height;
+    EXPECT_EQ(c.size, sized.GetTextureHeight()) << c.height;
+    EXPECT_FLOAT_EQ(c.scale, sized.GetTextScale()) << c.height;
+  }
+
+  TextureFont big("Arial", 41, 0);
+  ASSERT_EQ(gfx::OK, big.BuildGlyphTexture(device.get()));
+  big.CreateBuffers();
+  big.DrawText(0, 0, 0xFFFFFFFF, "A\nA", 0);
+  ScreenVertex* v = nullptr;
+  ASSERT_EQ(gfx::OK, big.GetVertexBuffer()->Lock(0, 0, &v, 0));
+  const float* a = big.GetGlyph('A');
+  const float* space = big.GetGlyph(' ');
+  // Glyphs are drawn at twice their texel size; the line feed moves by the texel height.
+  EXPECT_FLOAT_EQ((a[2] - a[0]) * 512 / 0.5f, v[2].x - v[0].x);
+  EXPECT_FLOAT_EQ((a[3] - a[1]) * 512 / 0.5f, v[0].y - v[1].y);
+  EXPECT_FLOAT_EQ((space[3] - space[1]) * 512, v[6 + 1].y - v[1].y);
+  big.GetVertexBuffer()->Unlock();
+}
+
+TEST_F(TextureFontTest, TextInModelSpaceIsCentredOnTheOrigin) {
+  struct Vertex {
+    float x, y, z, nx, ny, nz, u, v;
+  };
+  font.DrawText3D("AB", TextureFont::kCentered);
+  Vertex* v = nullptr;
+  ASSERT_EQ(gfx::OK, font.GetVertexBuffer()->Lock(0, 0, &v, 0));
+  TextureFont::Size extent{};
+  font.GetTextExtent("AB", &extent);
+  const float w = GlyphWidth('A') / 10, h = GlyphHeight('A') / 10;
+  // Left-bottom, left-top, right-bottom, right-top, right-bottom, left-top.
+  EXPECT_FLOAT_EQ(-extent.cx / 20.0f, v[0].x);
+  EXPECT_FLOAT_EQ(-extent.cy / 20.0f, v[0].y);
+  EXPECT_FLOAT_EQ(-extent.cy / 20.0f + h, v[1].y);
+  EXPECT_FLOAT_EQ(v[0].x + w, v[2].x);
+  EXPECT_FLOAT_EQ(font.GetGlyph('A')[3], v[0].v);
+  EXPECT_FLOAT_EQ(font.GetGlyph('A')[1], v[5].v);
+  EXPECT_FLOAT_EQ(0, v[0].z);
+  EXPECT_FLOAT_EQ(-1, v[0].nz);
+  EXPECT_FLOAT_EQ(v[2].x, v[6].x);  // B starts where A ends
+  font.GetVertexBuffer()->Unlock();
+}
+
 TEST(TextureFontWithoutBuffersTest, DrawsNothingAndKeepsZeroCoordinates) {
   TextureFont font("Arial", 8, 0);
   font.DrawText(0, 0, 0xFFFFFFFF, "nothing", 0);
