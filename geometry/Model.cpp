@@ -112,14 +112,16 @@ void Model::Release() {
   loaded = false;
 }
 
-bool Model::ReadFile(const char* path, std::vector<char>* text) {
+bool Model::ReadFile(const char* path, std::vector<char>* text, bool timed) {
   sys::File* file = sys::fopen(path, "rb");
   if (!file) {
     sys::MessageBox("Error: cannot open file");
     return false;
   }
-  theProfiler.Stop("Profile1");
-  theProfiler.Start("Profile2");
+  if (timed) {
+    theProfiler.Stop("Profile1");
+    theProfiler.Start("Profile2");
+  }
   text->assign(kMaxFileSize + 1, '\0');
   const size_t read = sys::fread(text->data(), 1, kMaxFileSize, file);
   sys::fclose(file);
@@ -149,7 +151,7 @@ void Model::LoadAndCreateBuffers(gfx::Device* device, const char* path) {
   theProfiler.Start("Profile7");
   theProfiler.Start("Profile1");
   std::vector<char> text;
-  if (!ReadFile(path, &text)) return;
+  if (!ReadFile(path, &text, true)) return;
   theProfiler.Stop("Profile2");
   theProfiler.Start("Profile3");
   if (!Parse(text.data(), text.size() - 1)) return;
@@ -797,7 +799,9 @@ bool Model::SkipUnknownChunk(char** cursor) {
   if (!ReadU16(cursor, &ignored) || !ReadU32(cursor, &length)) return false;
   if (length > static_cast<size_t>(dataEnd_ - *cursor)) return Fail(kEndOfFile);
   *cursor += length;
-  return ReadU16(cursor, &end) && end == kTagEnd;
+  if (!ReadU16(cursor, &end)) return false;
+  if (end != kTagEnd) return Fail("Invalid chunk end in file loading, aborting");
+  return true;
 }
 
 bool Model::ReadObjectChunk(char** cursor) {

@@ -88,8 +88,9 @@ class Model {
   void CopyMesh(Vector3** verts, short** indices) const;
 
   // Reads a model file whole into *text (NUL-terminated). Shows "Error: cannot open file" or
-  // the too-large message and returns false when it cannot.
-  static bool ReadFile(const char* path, std::vector<char>* text);
+  // the too-large message and returns false when it cannot. timed: the open and the read
+  // are timed as the sections "Profile1" and "Profile2" of a full load.
+  static bool ReadFile(const char* path, std::vector<char>* text, bool timed = false);
 
   // The tokenizer of the text form; always true. tokenText needs kTokenBufferSize bytes; a
   // longer token is cut there (and refused by the readers).

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "geometry/Model.h"
-#include "tests/geometry/DriveFiles.h"
+#include "geometry/Profiler.h"
+#include "tests/geometry/ModelFiles.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
 
 using testing_support::MessageBoxRecorder;
-
 
 const char kTwoMeshes[] =
     "Tindercap 0.01\n"
@@ -81,6 +81,16 @@ TEST(ModelLoadTest, ReloadingStartsFromEmpty) {
   EXPECT_EQ(0, model.lastMesh);
   EXPECT_EQ(1, model.totalVerts);
   EXPECT_EQ(1, model.vertexBase);
+}
+
+TEST(ModelLoadTest, LoadGeometryLeavesTheLoadTimingsAlone) {
+  MessageBoxRecorder boxes;
+  Model model;
+  const std::string path = WriteModelFile("two.j", kTwoMeshes);
+  model.Load(nullptr, path.c_str());
+  const double read = theProfiler.Seconds("Profile2");
+  model.LoadGeometry(path.c_str());
+  EXPECT_EQ(read, theProfiler.Seconds("Profile2"));
 }
 
 }  // namespace

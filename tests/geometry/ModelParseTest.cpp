@@ -496,7 +496,7 @@ TEST(ModelBinaryFormTest, FailuresShowTheirMessages) {
          b.U16(4);
        }),
        {"Invalid closing brace on load TM Matrices identifier", "Cannot parse TM Matrices"}},
-      {object([&](Bytes& b) { b.U16(42).U16(0).U32(0).U16(4); }), {}},
+      {object([&](Bytes& b) { b.U16(42).U16(0).U32(0).U16(4); }), {"Invalid chunk end in file loading, aborting"}},
       {object([&](Bytes& b) { b.U16(42).U16(0).U32(1000).U16(5); }), {kEnd}},
   };
   for (const FailureCase& c : cases) {
