@@ -12,7 +12,7 @@
 #include "platform/gfx/IndexBuffer.h"
 #include "platform/gfx/VertexBuffer.h"
 #include "tests/geometry/GeometryDevice.h"
-#include "tests/geometry/DriveFiles.h"
+#include "tests/geometry/ModelFiles.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "geometry/TextureManager.h"
 #include "platform/gfx/Texture.h"
 #include "platform/sys/Paths.h"
-#include "tests/geometry/DriveFiles.h"
 #include "tests/geometry/GeometryDevice.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestDrives.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(TextureManagerDeviceTest, MalformedLightmapFilesKeepTheMapsBefore) {
       {std::string("\x01", 1), 0},
   };
   for (const auto& c : cases) {
-    WriteDriveFile(kSaved, c.bytes);
+    testing_support::WriteBytes(kSaved, c.bytes);
     boxes.clear();
     manager.LoadLightmaps();
     EXPECT_EQ(std::vector<std::string>{"Can't load light map textures"}, boxes.texts());
