@@ -84,11 +84,16 @@ uint32_t GetU32(const uint8_t* bytes) {
 
 uint16_t GetU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
-// A NUL-terminated string of at most maxLength characters inside [*cursor, end).
-bool ReadString(const char** cursor, const char* end, size_t maxLength, std::string* text) {
+// A NUL-terminated string inside [*cursor, end); false when it has no NUL there. A string
+// longer than maxLength characters is passed over and *fits cleared.
+bool ReadString(const char** cursor, const char* end, size_t maxLength, std::string* text, bool* fits) {
   const char* nul = static_cast<const char*>(std::memchr(*cursor, '\0', end - *cursor));
-  if (!nul || static_cast<size_t>(nul - *cursor) > maxLength) return false;
-  text->assign(*cursor, static_cast<size_t>(nul - *cursor));
+  if (!nul) return false;
+  if (static_cast<size_t>(nul - *cursor) > maxLength) {
+    *fits = false;
+  } else {
+    text->assign(*cursor, static_cast<size_t>(nul - *cursor));
+  }
   *cursor = nul + 1;
   return true;
 }
@@ -471,7 +476,8 @@ void TextureManager::ReadSection(char** cursor, int* size, const char* end) {
     std::string name, path;
   };
   // Read what the section holds first: a damaged or short section ends at its last whole
-  // entry, and the table then takes the entries that were read.
+  // entry, and the table then takes the entries that were read. An entry whose name or path
+  // does not fit its field keeps its id as an empty slot, so the ids after it stay right.
   const char* p = *cursor;
   std::vector<Entry> entries;
   if (end - p >= 4) {
@@ -483,12 +489,13 @@ void TextureManager::ReadSection(char** cursor, int* size, const char* end) {
       SYS_ASSERT(id == i);
       const char* q = p + 4;
       Entry entry;
-      if (!ReadString(&q, end, TextureSlot::kNameSize - 1, &entry.name) ||
-          !ReadString(&q, end, TextureSlot::kPathSize - 1, &entry.path)) {
+      bool fits = true;
+      if (!ReadString(&q, end, TextureSlot::kNameSize - 1, &entry.name, &fits) ||
+          !ReadString(&q, end, TextureSlot::kPathSize - 1, &entry.path, &fits)) {
         break;
       }
       p = q;
-      entries.push_back(std::move(entry));
+      entries.push_back(fits ? std::move(entry) : Entry());
     }
   } else {
     p = end;

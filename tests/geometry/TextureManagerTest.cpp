@@ -206,7 +206,6 @@ TEST(TextureManagerTest, DamagedSectionsStayInsideTheirBytes) {
       {SectionBody(0, {}), 1},                                      // count 0 counts as 1
       {SectionBody(3, {"a.bmp", "b.bmp"}).substr(0, 30), 2},        // cut inside the second entry
       {SectionBody(0xFFFFFFFF, {"a.bmp", "b.bmp"}), 3},             // count far beyond the entries
-      {SectionBody(2, {std::string(250, 'n')}), 1},                 // a name longer than its field
       {std::string("\x02\x00", 2), 1},                              // not even a count
   };
   for (const auto& c : cases) {
@@ -222,6 +221,28 @@ TEST(TextureManagerTest, DamagedSectionsStayInsideTheirBytes) {
     EXPECT_EQ(cursor - bytes.data(), consumed);
     EXPECT_STREQ("", manager.GetSlot(c.textureCount).name);
   }
+}
+
+TEST(TextureManagerTest, OverlongSectionEntryKeepsItsIdEmpty) {
+  FreshTexturesFolder();
+  TextureManager manager;
+  manager.AddTexture("c:\\Pelloq\\Dravik\\textures\\old.bmp");
+  std::string body = SectionBody(4, {std::string(250, 'n'), "b.bmp", "c.bmp"});
+  // The path of c.bmp grows past its field.
+  body.insert(body.size() - 1, std::string(300, 'p'));
+  std::vector<char> bytes(body.begin(), body.end());
+  char* cursor = bytes.data();
+  int consumed = 0;
+  manager.ReadSection(&cursor, &consumed, bytes.data() + bytes.size());
+  EXPECT_EQ(bytes.data() + bytes.size(), cursor);
+  EXPECT_EQ(static_cast<int>(bytes.size()), consumed);
+  ASSERT_EQ(4, manager.GetTextureCount());
+  EXPECT_STREQ("", manager.GetSlot(1).name);
+  EXPECT_STREQ("b.bmp", manager.GetSlot(2).name);
+  EXPECT_STREQ("c:\\p\\b.bmp", manager.GetSlot(2).path);
+  EXPECT_STREQ("", manager.GetSlot(3).name);
+  EXPECT_STREQ("", manager.GetSlot(3).path);
+  EXPECT_EQ((std::vector<std::string>{"", "b.bmp", ""}), manager.GetRows());
 }
 
 TEST(TextureManagerTest, TokenizerHasNoKeywords) {
