@@ -78,6 +78,36 @@ TEST_F(TexturePreviewTest, ListFollowsTheTableAndSelectionPicksThePreview) {
   EXPECT_TRUE(boxes.texts().empty()) << ::testing::PrintToString(boxes.texts());
 }
 
+TEST_F(TexturePreviewTest, PopupLayoutIdsAndCaptions) {
+  manager.Create(nullptr, device.get(), device.d3d());
+  TexturePreview& preview = *manager.GetPreview();
+  EXPECT_EQ("Texture Preview", preview.GetWindowText());
+  const uint32_t style = ui::WS_POPUP | ui::WS_CLIPCHILDREN | ui::WS_CAPTION | ui::WS_SYSMENU;
+  EXPECT_EQ(style, preview.GetStyle() & style);
+  EXPECT_EQ(300, preview.GetWindowRect().Width());
+  EXPECT_EQ(300, preview.GetWindowRect().Height());
+  EXPECT_EQ("Texture Preview", preview.Pane().GetWindowText());
+
+  const ui::Rect list = preview.List().GetWindowRect();
+  const struct {
+    int id;
+    ui::Wnd* control;
+    ui::Rect rect;
+  } controls[] = {
+      {1, &preview.List(), {0, 0, 150, 300}},
+      {150, &preview.Pane(), {160, 0, 290, 127}},
+      {111, &preview.LoadButton(), {160, 140, 260, 165}},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.control, preview.GetDlgItem(c.id)) << c.id;
+    const ui::Rect placed = c.control->GetWindowRect();
+    EXPECT_EQ(c.rect.left, placed.left - list.left) << c.id;
+    EXPECT_EQ(c.rect.top, placed.top - list.top) << c.id;
+    EXPECT_EQ(c.rect.Width(), placed.Width()) << c.id;
+    EXPECT_EQ(c.rect.Height(), placed.Height()) << c.id;
+  }
+}
+
 TEST_F(TexturePreviewTest, CloseAndTheMKeyOnlyToggleVisibility) {
   manager.Create(nullptr, device.get(), device.d3d());
   TexturePreview& preview = *manager.GetPreview();
