@@ -18,7 +18,7 @@
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/OctTree.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 
 MyBspCompiler theBspCompiler;
 int32_t MyBspCompiler::lightingStamp = 0;

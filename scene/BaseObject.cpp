@@ -6,8 +6,8 @@
 
 #include "editor/panel/ScrollView.h"
 #include "geometry/Matrix.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/SceneHooks.h"
 
 int BaseObject::objectCounter = 0;

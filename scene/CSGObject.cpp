@@ -18,8 +18,8 @@
 #include "scene/BrushBuilder.h"
 #include "scene/BspFace.h"
 #include "scene/CsgOperation.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/SceneHooks.h"
 
 int32_t CSGObject::nextBrushId = 0;

@@ -7,8 +7,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
 #include "scene/ModelBuffers.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 
 EntityObject::EntityObject() {
   CopyName(typeName, "Entity Object");

@@ -8,8 +8,8 @@
 #include "platform/sys/Assert.h"
 #include "scene/BaseObject.h"
 #include "scene/OctTree.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
 

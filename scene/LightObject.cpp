@@ -4,8 +4,8 @@
 
 #include "scene/ColourChannel.h"
 #include "scene/PanelRows.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/sys/MessageBox.h"
 #include "scene/ModelBuffers.h"
 #include "scene/PanelRows.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/sys/Rand.h"
 #include "scene/ModelObject.h"
 #include "scene/PanelRows.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/VertexWelder.h"
 
 void PhysicsObject::Clear() {

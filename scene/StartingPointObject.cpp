@@ -1,6 +1,6 @@
 #include "scene/StartingPointObject.h"
 
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 
 StartingPointObject::StartingPointObject() {
   CopyName(typeName, "StartingPoint Object");

@@ -9,8 +9,8 @@
 #include "platform/gfx/GfxConstants.h"
 #include "scene/ColourChannel.h"
 #include "scene/PanelRows.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 
 WayPointObject* WayPointObject::wayPointTable[kMaxWayPoints] = {};
 int32_t WayPointObject::wayPointCount = 0;

@@ -14,7 +14,7 @@
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/OctTree.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 #include "tests/compiler/CompileFixture.h"
 
 namespace {

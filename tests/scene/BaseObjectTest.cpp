@@ -7,8 +7,8 @@
 #include <list>
 #include <string>
 
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/SceneHooks.h"
 
 namespace {

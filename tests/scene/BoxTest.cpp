@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 
 namespace {
 

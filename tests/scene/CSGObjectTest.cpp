@@ -7,8 +7,8 @@
 #include <string>
 
 #include "scene/BspFace.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "tests/scene/BrushShapes.h"
 #include "tests/support/MessageBoxRecorder.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 #include "tests/scene/ModelFixture.h"
 #include "tests/scene/TestServices.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -7,8 +7,8 @@
 
 #include "scene/CSGObject.h"
 #include "scene/OctTree.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
 #include "tests/scene/SceneFixture.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {

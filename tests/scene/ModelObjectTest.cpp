@@ -10,8 +10,8 @@
 
 #include "geometry/ModelVertex.h"
 #include "platform/gfx/VertexBuffer.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "tests/scene/ModelFixture.h"
 #include "tests/scene/TestServices.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -8,8 +8,8 @@
 
 #include "platform/sys/File.h"
 #include "platform/sys/Rand.h"
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "tests/scene/ModelFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 

@@ -12,7 +12,7 @@
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/OctTree.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 #include "scene/StartingPointObject.h"
 #include "scene/UndoManager.h"
 #include "scene/WayPointObject.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/RecordReader.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordReader.h"
+#include "geometry/RecordWriter.h"
 #include "scene/StartingPointObject.h"
 #include "tests/scene/TestServices.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene/RecordReader.h"
+#include "geometry/RecordReader.h"
 
 // Walks the records of a file framed as the scene file is: u16 type, u32 length of the whole
 // record (these six bytes included), body. Type 2 is a bare tag without length or body. Every

@@ -1,11 +1,11 @@
-#include "scene/RecordReader.h"
+#include "geometry/RecordReader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "geometry/Vector3.h"
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 
 TEST(RecordReaderTest, RoundTripsEveryFieldKindLittleEndian) {
   RecordWriter out;

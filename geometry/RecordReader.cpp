@@ -1,4 +1,4 @@
-#include "scene/RecordReader.h"
+#include "geometry/RecordReader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "scene/RecordCursor.h"
+#include "geometry/RecordCursor.h"
 
 bool RecordCursor::Next(Record* out) {
   RecordReader head(data_ + offset_, size_ - offset_);

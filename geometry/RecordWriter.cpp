@@ -1,4 +1,4 @@
-#include "scene/RecordWriter.h"
+#include "geometry/RecordWriter.h"
 
 #include <cstring>
 
