@@ -178,6 +178,8 @@ void ModelObject::WriteMesh(RecordWriter& out, int m) const {
 
 bool ModelObject::Load(RecordReader& in) {
   BaseObject::Load(in);
+  // Every saved model object is an indexed scene object; a record that says otherwise is damaged.
+  if (!indexed || !sceneObject) in.Fail();
   if (!in.Ok() || !physics.Load(in)) return false;
   totalVerts = in.I32();
   totalFaces = in.I32();
@@ -290,6 +292,8 @@ void ModelObject::CopyModelPartTo(ModelObject* target) const {
 
 void ModelObject::SwapIn() {
   BaseObject::SwapIn();
+  // Drawn again only once the buffers are rebuilt whole.
+  loaded = false;
   world.Clear();
   box.Reset();
   box.Compute();

@@ -231,6 +231,8 @@ TEST_F(ModelObjectTest, MalformedRecordsAreRefused) {
       {"face index NaN", faceNaN},
       {"texture name without NUL", nameWithoutNul},
       {"texture name longer than its field", longName},
+      {"not indexed", with(62, 0x10000)},  // the u16 flags indexed, sceneObject
+      {"not a scene object", with(62, 1)},
       {"proxy vertex count negative", with(66, -1)},
       {"proxy index count not a multiple of 3", with(70, 1)},
   };
@@ -255,6 +257,18 @@ TEST_F(ModelObjectTest, AModelThatFailsToLoadIsNeverUsed) {
   EXPECT_FALSE(object.loaded);
   Vector3 hit;
   EXPECT_FALSE(object.IntersectRay(Vector3(0, 0, 0), Vector3(1, 0, 0), &hit));
+}
+
+TEST_F(ModelObjectTest, ASwapInThatCannotMakeItsBuffersLeavesTheObjectUndrawn) {
+  auto object = HandMade();
+  ASSERT_TRUE(object->loaded);
+  TestServices noDevice{false};
+  object->SwapIn();
+  EXPECT_FALSE(object->loaded);
+  EXPECT_EQ(object->vb, nullptr);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Failed Vertex Buffer");
+  EXPECT_EQ(boxes.boxes()[1].text, "Failed Index Buffer");
 }
 
 namespace {

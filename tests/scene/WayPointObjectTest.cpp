@@ -211,3 +211,22 @@ TEST_F(WayPointObjectTest, DamagedRecordsAreRefusedWithoutEnteringTheTable) {
   EXPECT_FALSE(loaded.Load(in));
   EXPECT_EQ(WayPointObject::wayPointCount, 0);
 }
+
+TEST_F(WayPointObjectTest, ARecordWithBytesLeftOverOrNotAnIndexedSceneObjectEntersNothing) {
+  const std::vector<std::string> records = ChainRecords();
+  auto two = LoadRecord(records[2]);
+  std::string tooLong = records[1] + '\0';
+  std::string notInScene = records[1];
+  notInScene[6 + 11 + 53] = 0;  // the low byte of the sceneObject flag after "Way Point 1"
+  for (const std::string& record : {tooLong, notInScene}) {
+    RecordReader in(record.data() + 6, record.size() - 6);
+    WayPointObject refused;
+    EXPECT_FALSE(refused.Load(in));
+  }
+  EXPECT_EQ(WayPointObject::wayPointTable[1], nullptr);
+  EXPECT_EQ(WayPointObject::wayPointTable[2], two.get());
+  EXPECT_EQ(two->GetIndex(), 2);
+  EXPECT_STREQ(two->GetName(), "Way Point 2");
+  two.reset();
+  WayPointObject::wayPointCount = 0;
+}
