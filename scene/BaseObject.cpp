@@ -56,6 +56,9 @@ bool BaseObject::Load(RecordReader& in) {
   groupEntry = in.U16();
   indexed = in.U16() != 0;
   sceneObject = in.U16() != 0;
+  // Every saved object is an indexed scene object. A record that says otherwise is damaged:
+  // the octree would neither hold nor ever delete such an object.
+  if (!indexed || !sceneObject) in.Fail();
   return in.Ok();
 }
 

@@ -29,8 +29,6 @@ void EntityObject::Save(RecordWriter& out) {
 
 bool EntityObject::ReadEntityBody(RecordReader& in) {
   BaseObject::Load(in);
-  // Every saved entity is an indexed scene object; a record that says otherwise is damaged.
-  if (!indexed || !sceneObject) in.Fail();
   in.CStringFitting(modelPath, sizeof modelPath);
   return in.Ok();
 }

@@ -178,8 +178,6 @@ void ModelObject::WriteMesh(RecordWriter& out, int m) const {
 
 bool ModelObject::Load(RecordReader& in) {
   BaseObject::Load(in);
-  // Every saved model object is an indexed scene object; a record that says otherwise is damaged.
-  if (!indexed || !sceneObject) in.Fail();
   if (!in.Ok() || !physics.Load(in)) return false;
   totalVerts = in.I32();
   totalFaces = in.I32();

@@ -116,13 +116,13 @@ TEST(BaseObject, LoadRefusesANameWithoutItsNulAndCutsALongOne) {
   for (int i = 0; i < 12; ++i) out.F32(0);
   out.U16(0xFFFF);  // group entry -1 reads back as 65535
   out.U16(1);
-  out.U16(0);
+  out.U16(1);
   RecordReader in(out.Bytes().data(), out.Size());
   ASSERT_TRUE(object.Load(in));
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(std::strlen(object.GetName()), 99u);
   EXPECT_EQ(object.GetGroupEntry(), 65535);
-  EXPECT_FALSE(object.IsSceneObject());
+  EXPECT_TRUE(object.IsSceneObject());
 }
 
 TEST(BaseObject, SettersAndClone) {

@@ -129,6 +129,12 @@ TEST(CSGObject, DamagedRecordsAreRefused) {
   noNul.resize(6 + 5);  // the name without its NUL, and nothing after it
   std::string trailing = BrushRecord(good, 2, 2) + "xx";
   const std::string full = BrushRecord(good, 2, 2);
+  // The indexed and scene-object flags follow the head, "Brush\0", four vectors and the entry.
+  auto flagCleared = [&](size_t offset) {
+    std::string record = full;
+    record[offset] = record[offset + 1] = 0;
+    return record;
+  };
   struct Case {
     const char* what;
     std::string record;
@@ -144,6 +150,8 @@ TEST(CSGObject, DamagedRecordsAreRefused) {
       {"local count differs", BrushRecord(good, 2, 3)},
       {"a name with no NUL", noNul},
       {"bytes after the last polygon", trailing},
+      {"not indexed", flagCleared(6 + 6 + 48 + 2)},
+      {"not a scene object", flagCleared(6 + 6 + 48 + 4)},
   };
   for (const Case& c : cases) {
     boxes.clear();
