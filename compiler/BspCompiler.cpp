@@ -905,6 +905,26 @@ bool BspCompiler::SegmentWalk(const Vector3& p, const Vector3& q, int32_t node, 
   return !solidBehind && SegmentWalk(p, q, record.back, leafClear);
 }
 
+bool BspCompiler::OffsetSegmentClear(Vector3 point, float length, int32_t node) const {
+  if (!HasTree()) return true;
+  const BspNode& record = nodes[size_t(node)];
+  const BspPlane& plane = planes[size_t(record.plane)];
+  const float p[3] = {point.x, point.y, point.z};
+  const int32_t sp = PointSide(p, plane);
+  const float step = sp == kBack ? length : -length;
+  const float q[3] = {p[0] + step * plane.normal[0], p[1] + step * plane.normal[1], p[2] + step * plane.normal[2]};
+  const int32_t sq = PointSide(q, plane);
+  const bool solidBehind = record.back == BspMapFormat::kSolid;
+  auto front = [&] { return record.frontIsLeaf || OffsetSegmentClear(point, length, record.front); };
+  auto back = [&] { return !solidBehind && OffsetSegmentClear(point, length, record.back); };
+  if ((sp == kFront && sq == kBack) || (sp == kBack && sq == kFront)) {
+    if (solidBehind) return false;
+    return record.frontIsLeaf ? back() : front() && back();
+  }
+  if ((sp == kOn && sq == kOn) || sp == kFront || sq == kFront) return front();
+  return back();
+}
+
 int32_t BspCompiler::LeafOfPoint(const Vector3& point) const {
   if (!HasTree()) return -1;
   const float p[3] = {point.x, point.y, point.z};

@@ -72,6 +72,11 @@ class BspCompiler : public BSPMemoryAllocate {
   // True when the segment p..q stays in empty space below the node; only the solid side of
   // a plane blocks. Without a tree every segment is clear.
   bool SegmentClear(Vector3 p, Vector3 q, int32_t node) const;
+  // The walk of SegmentClear over a segment rebuilt at every node from the same point: it runs
+  // `length` along the node plane's normal, toward the plane's front when the point lies
+  // behind it and toward its back otherwise. True when the point stays `length` clear of the
+  // solid side of every plane it reaches; with length 0, true when the point is in empty space.
+  bool OffsetSegmentClear(Vector3 point, float length, int32_t node) const;
   // Drawing on the editor's device. Nothing is drawn without a tree, while a compile is
   // under way, or from a point in solid space.
   void DrawVisibleFrom(const Vector3& point);

@@ -29,7 +29,6 @@ std::vector<BaseObject*> ObjectsOfType(std::string_view type) {
 }  // namespace
 
 void LightMapGenerator::Generate() {
-  theBspCompiler.DropMissingObjects();
   if (theTextureManager) theTextureManager->ReleaseLightmaps();
   theBspCompiler.BeginBake();
   const std::vector<BaseObject*> lights = ObjectsOfType("Light Object");

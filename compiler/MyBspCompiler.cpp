@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 
 #include "compiler/BspMapWriter.h"
 #include "compiler/LightmapLayout.h"
@@ -38,7 +37,10 @@ uint32_t Clamp255(int value) { return uint32_t(std::clamp(value, 0, 255)); }
 
 }  // namespace
 
+MyBspCompiler::MyBspCompiler() { BaseObject::AddDestroyObserver(this); }
+
 MyBspCompiler::~MyBspCompiler() {
+  BaseObject::RemoveDestroyObserver(this);
   FreeVisData();
   FreeArrays();
 }
@@ -156,22 +158,15 @@ void MyBspCompiler::AddObjectToLeaf(BaseObject* object, int32_t leaf) {
   record.objectCount = int32_t(record.objects.size());
 }
 
-void MyBspCompiler::DropMissingObjects() {
-  if (objectCount == 0) return;
-  std::unordered_set<BaseObject*> present;
-  ForEachSceneObject([&](BaseObject* object) { present.insert(object); });
-  std::vector<bool> dropped(size_t(objectCount), false);
-  bool any = false;
-  for (int32_t i = 0; i < objectCount; ++i) {
-    if (objects[size_t(i)] && !present.count(objects[size_t(i)])) {
-      objects[size_t(i)] = nullptr;
-      dropped[size_t(i)] = any = true;
-    }
-  }
-  if (!any) return;
+void MyBspCompiler::ObjectDestroyed(BaseObject* object) {
+  const auto table = objects.begin();
+  const auto found = std::find(table, table + objectCount, object);
+  if (found == table + objectCount) return;
+  *found = nullptr;
+  const int32_t index = int32_t(found - table);
   for (int32_t i = 0; i < leafCount; ++i) {
     BspLeaf& leaf = leaves[size_t(i)];
-    std::erase_if(leaf.objects, [&](int32_t index) { return index >= 0 && index < objectCount && dropped[size_t(index)]; });
+    std::erase(leaf.objects, index);
     leaf.objectCount = int32_t(leaf.objects.size());
   }
 }
@@ -207,10 +202,7 @@ bool MyBspCompiler::ModelsInLeafClear(Vector3 from, Vector3 to, int32_t leaf) {
   return true;
 }
 
-void MyBspCompiler::Render(Vector3 point) {
-  DropMissingObjects();
-  DrawVisibleFrom(point);
-}
+void MyBspCompiler::Render(Vector3 point) { DrawVisibleFrom(point); }
 
 // ---- Lighting ----
 

@@ -4,17 +4,17 @@
 
 #include "compiler/BspCompiler.h"
 #include "geometry/Vector3.h"
+#include "scene/BaseObject.h"
 
-class BaseObject;
 class ModelObject;
 
 // The editor's map compiler: compiles the committed brushes of the octree into the tree,
 // portals and visibility sets, places the other objects into the leaves, bakes light maps
 // and model colours, answers line-of-sight questions for the lighting, draws the compiled
 // map from a point and writes the compiled-map file.
-class MyBspCompiler : public BspCompiler {
+class MyBspCompiler : public BspCompiler, private BaseObject::DestroyObserver {
  public:
-  MyBspCompiler() = default;
+  MyBspCompiler();
   ~MyBspCompiler() override;
 
   void Compile();
@@ -40,9 +40,6 @@ class MyBspCompiler : public BspCompiler {
   int NextLightmap();
   void BeginBake() { lightmapFailed_ = false; }
 
-  // Drops from the object table and the leaf lists every object that is no longer in the
-  // scene (deleted, or gone with a reset or a load), so the compiled result never names it.
-  void DropMissingObjects();
 
   // Seconds taken by the steps of the last compile, for the benchmark.
   struct StepTimes {
@@ -57,6 +54,9 @@ class MyBspCompiler : public BspCompiler {
   static int32_t lightingStamp;
 
  private:
+  // A destroyed object (deleted for good, or gone with a scene reset or a load) leaves the
+  // object table and the leaf lists at once, so the compiled result never names it.
+  void ObjectDestroyed(BaseObject* object) override;
   BspFace* GatherFaces();
   void CollectLeafLights(int32_t leaf, std::vector<BaseObject*>& lights) const;
   void AddObjectToLeaf(BaseObject* object, int32_t leaf);

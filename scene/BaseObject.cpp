@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <vector>
 
 #include "editor/panel/ScrollView.h"
 #include "geometry/Matrix.h"
@@ -17,7 +18,24 @@ BaseObject::BaseObject() {
   CopyName(typeName, "Anonymous");
 }
 
-BaseObject::~BaseObject() { SceneHooks::Get().ReleaseEntry(groupEntry, this); }
+namespace {
+
+// Never freed, so objects destroyed at exit after every other global still find it.
+std::vector<BaseObject::DestroyObserver*>& DestroyObservers() {
+  static auto* observers = new std::vector<BaseObject::DestroyObserver*>();
+  return *observers;
+}
+
+}  // namespace
+
+BaseObject::~BaseObject() {
+  SceneHooks::Get().ReleaseEntry(groupEntry, this);
+  for (DestroyObserver* observer : DestroyObservers()) observer->ObjectDestroyed(this);
+}
+
+void BaseObject::AddDestroyObserver(DestroyObserver* observer) { DestroyObservers().push_back(observer); }
+
+void BaseObject::RemoveDestroyObserver(DestroyObserver* observer) { std::erase(DestroyObservers(), observer); }
 
 void BaseObject::CopyName(char* field, const char* text) {
   const size_t length = strnlen(text, kNameSize - 1);

@@ -96,6 +96,19 @@ class BaseObject {
   // The program-wide counter that numbers new objects ("Object%d").
   static int objectCounter;
 
+  // Told of every object's destruction, so that holders of object pointers outside the scene
+  // (the map compiler's tables) forget it at once. Called from ~BaseObject: only the pointer
+  // value may be used.
+  class DestroyObserver {
+   public:
+    virtual void ObjectDestroyed(BaseObject* object) = 0;
+
+   protected:
+    ~DestroyObserver() = default;
+  };
+  static void AddDestroyObserver(DestroyObserver* observer);
+  static void RemoveDestroyObserver(DestroyObserver* observer);
+
  protected:
   // The pose as one matrix (row vectors, left factor first): scale, the object's own turn,
   // then the pending group turn about the pivot, then the move to `position`.

@@ -12,6 +12,14 @@ BspPlane Plane(std::array<float, 3> point, std::array<float, 3> normal) {
   return {{point[0], point[1], point[2]}, {normal[0], normal[1], normal[2]}};
 }
 
+// Rooms 0..10 and 20..30 along x, with solid space between them; tree only.
+void CompileTwoSeparateRooms(BspCompiler& compiler) {
+  SceneBuilder scene;
+  scene.AddRoom({0, 0, 0}, {10, 10, 10});
+  scene.AddRoom({20, 0, 0}, {30, 10, 10});
+  scene.Compile(compiler, false);
+}
+
 }  // namespace
 
 TEST(BSPMemoryAllocate, NodeArrayGrowsWhenTheAppendReachesItsCapacity) {
@@ -216,11 +224,8 @@ TEST(SegmentClear, OnlySolidSpaceBlocks) {
   BspCompiler empty;
   EXPECT_TRUE(empty.SegmentClear(Vector3(0, 0, 0), Vector3(100, 0, 0), 0));
 
-  SceneBuilder scene;
-  scene.AddRoom({0, 0, 0}, {10, 10, 10});
-  scene.AddRoom({20, 0, 0}, {30, 10, 10});
   BspCompiler compiler;
-  scene.Compile(compiler, false);
+  CompileTwoSeparateRooms(compiler);
   struct Case {
     Vector3 p, q;
     bool clear;
@@ -236,6 +241,39 @@ TEST(SegmentClear, OnlySolidSpaceBlocks) {
   for (const Case& c : cases) {
     EXPECT_EQ(compiler.SegmentClear(c.p, c.q, 0), c.clear) << c.p.x << "," << c.q.x << "," << c.q.z;
     EXPECT_EQ(compiler.SegmentClear(c.q, c.p, 0), c.clear);
+  }
+  compiler.FreeArrays();
+}
+
+TEST(OffsetSegmentClear, KeepsThePointClearOfSolidSpace) {
+  BspCompiler empty;
+  EXPECT_TRUE(empty.OffsetSegmentClear(Vector3(0, 0, 0), 5, 0));
+
+  BspCompiler compiler;
+  CompileTwoSeparateRooms(compiler);
+  struct Case {
+    Vector3 point;
+    float length;
+    bool clear;
+  } cases[] = {
+      {{5, 5, 5}, 4, true},       // 5 from every wall
+      {{5, 5, 5}, 6, false},      // reaches through all six walls
+      {{1, 5, 5}, 0.5f, true},
+      {{1, 5, 5}, 2, false},      // reaches through the wall x = 0
+      {{9, 9, 5}, 2, false},      // through two walls at once
+      {{25, 5, 5}, 4.5f, true},   // the second room
+      {{25, 5, 5}, 5.5f, false},
+      {{0, 5, 5}, 0.0005f, true}, // on the wall, within the plane band
+      {{0, 5, 5}, 1, false},      // on the wall, reaching behind it
+      {{15, 5, 5}, 0, false},     // in the solid between the rooms
+      {{15, 5, 5}, 20, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compiler.OffsetSegmentClear(c.point, c.length, 0), c.clear) << c.point.x << "," << c.length;
+  }
+  // With length 0 it answers whether the point is in empty space.
+  for (float x = -2; x <= 32; x += 1.5f) {
+    EXPECT_EQ(compiler.OffsetSegmentClear(Vector3(x, 3, 3), 0, 0), compiler.LeafOfPoint(Vector3(x, 3, 3)) >= 0) << x;
   }
   compiler.FreeArrays();
 }

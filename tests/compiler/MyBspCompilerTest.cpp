@@ -119,23 +119,46 @@ TEST_F(CompileDriver, ObjectsWhollyInSolidSpaceAreInNoLeaf) {
   EXPECT_EQ(theBspCompiler.objectCount, 0);
 }
 
-TEST_F(CompileDriver, DeletedObjectsLeaveTheCompiledTables) {
+TEST_F(CompileDriver, DestroyedObjectsLeaveTheCompiledTablesAtOnce) {
   AddBrush(CubeRoom());
-  ModelObject* model = AddModel(Vector3(2, 1, 1), Vector3(3, 2, 2));
-  ModelObject* kept = AddModel(Vector3(6, 1, 1), Vector3(7, 2, 2));
+  ModelObject* model = AddModel(Vector3(4, 4, 4), Vector3(6, 6, 6));
+  ModelObject* kept = AddModel(Vector3(1, 1, 1), Vector3(2, 2, 2));
+  AddLight(Vector3(5, 8, 5), LightObject::kOmni, 0xFFFFFFFF);
   theBspCompiler.Compile();
-  ASSERT_EQ(theBspCompiler.leaves[0].objects.size(), 2u);
+  ASSERT_EQ(theBspCompiler.leaves[0].objects.size(), 3u);
+  EXPECT_FALSE(theBspCompiler.IsVisible(Vector3(1, 5, 5), Vector3(9, 5, 5)));  // the model is in the way
+
+  const int32_t gone = model->GetBspIndex();
   theOctTree.RemoveObject(model);
   delete model;
-  theBspCompiler.Render(Vector3(5, 5, 5));
-  EXPECT_EQ(theBspCompiler.leaves[0].objects, std::vector<int32_t>{kept->GetBspIndex()});
+  EXPECT_EQ(theBspCompiler.objects[size_t(gone)], nullptr);
+  EXPECT_EQ(std::count(theBspCompiler.leaves[0].objects.begin(), theBspCompiler.leaves[0].objects.end(), gone), 0);
   EXPECT_EQ(theBspCompiler.objects[size_t(kept->GetBspIndex())], kept);
-
-  theOctTree.Reset();
-  theBspCompiler.DropMissingObjects();
-  EXPECT_TRUE(theBspCompiler.leaves[0].objects.empty());
-  // Line of sight through the leaf no longer touches a model.
   EXPECT_TRUE(theBspCompiler.IsVisible(Vector3(1, 5, 5), Vector3(9, 5, 5)));
+  // Preview, key C and export walk the tables; the sanitizer build catches any stale pointer.
+  theBspCompiler.Render(Vector3(5, 5, 5));
+  theLightMapGenerator.Generate();
+  EXPECT_NE(Export(theBspCompiler, kMapPath), "");
+
+  // A scene reset (also the start of a load) destroys the rest.
+  theOctTree.Reset();
+  EXPECT_TRUE(theBspCompiler.leaves[0].objects.empty());
+  EXPECT_EQ(std::count(theBspCompiler.objects.begin(), theBspCompiler.objects.end(), nullptr),
+            long(theBspCompiler.objects.size()));
+  theBspCompiler.Render(Vector3(5, 5, 5));
+  theLightMapGenerator.Generate();
+}
+
+TEST_F(CompileDriver, EveryCompilerForgetsADestroyedObject) {
+  AddBrush(CubeRoom());
+  ModelObject* model = AddModel(Vector3(4, 4, 4), Vector3(6, 6, 6));
+  theBspCompiler.Compile();
+  MyBspCompiler other;
+  other.Compile();
+  theOctTree.RemoveObject(model);
+  delete model;
+  EXPECT_TRUE(theBspCompiler.leaves[0].objects.empty());
+  EXPECT_TRUE(other.leaves[0].objects.empty());
 }
 
 TEST_F(CompileDriver, WallsAndModelsBlockTheLineOfSight) {
