@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +96,92 @@ TEST_F(CompileDriver, CubeRoomExportMatchesTheGoldenFile) {
     std::ofstream(std::string(PROJECT_ASSETS_DIR) + "/../tests/compiler/golden/CubeRoom.bsp", std::ios::binary) << first;
   }
   EXPECT_EQ(first, golden);
+}
+
+namespace {
+
+// Reads an exported map back in the order and widths of its sections, comparing each with
+// the compiler's arrays, and answers the types of the object records.
+std::vector<uint16_t> ReadBackExport(const MyBspCompiler& compiler, const std::string& file) {
+  size_t at = 0;
+  auto take = [&](void* out, size_t size) {
+    EXPECT_LE(at + size, file.size());
+    if (at + size <= file.size()) std::memcpy(out, file.data() + at, size);
+    at += size;
+  };
+  auto i32 = [&] { int32_t v = 0; take(&v, 4); return v; };
+  auto u16 = [&] { uint16_t v = 0; take(&v, 2); return v; };
+  auto same = [&](const void* expected, size_t size) {
+    EXPECT_TRUE(at + size <= file.size() && std::memcmp(file.data() + at, expected, size) == 0) << "at byte " << at;
+    at += size;
+  };
+  EXPECT_EQ(i32(), compiler.lastNode + 1);
+  for (int32_t i = 0; i <= compiler.lastNode; ++i) {
+    const BspNode& node = compiler.nodes[size_t(i)];
+    uint8_t frontIsLeaf = 0;
+    take(&frontIsLeaf, 1);
+    EXPECT_EQ(frontIsLeaf, node.frontIsLeaf);
+    EXPECT_EQ(i32(), node.plane);
+    EXPECT_EQ(i32(), node.front);
+    EXPECT_EQ(i32(), node.back);
+  }
+  EXPECT_EQ(i32(), compiler.planeCount);
+  same(compiler.planes.data(), size_t(compiler.planeCount) * 24);
+  EXPECT_EQ(i32(), compiler.leafCount);
+  for (int32_t i = 0; i < compiler.leafCount; ++i) {
+    const BspLeaf& leaf = compiler.leaves[size_t(i)];
+    EXPECT_EQ(i32(), leaf.firstFace);
+    EXPECT_EQ(i32(), leaf.endFace);
+    EXPECT_EQ(i32(), leaf.pvsOffset);
+    same(leaf.boxMin, 12);
+    same(leaf.boxMax, 12);
+  }
+  EXPECT_EQ(i32(), compiler.faceCount);
+  for (int32_t i = 0; i < compiler.faceCount; ++i) {
+    const BspFace& face = compiler.faces[size_t(i)];
+    EXPECT_EQ(u16(), face.vertexCount);
+    same(face.vertices, 32u * face.vertexCount);
+    EXPECT_EQ(u16(), 3 * (face.vertexCount - 2));
+    same(face.indices, 2u * face.indexCount);
+    same(face.normal, 12);
+    EXPECT_EQ(u16(), face.texture);
+    EXPECT_EQ(u16(), face.lightmap);
+  }
+  EXPECT_EQ(i32(), compiler.pvsSize);
+  same(compiler.pvs.data(), size_t(compiler.pvsSize));
+  const size_t blockStart = at;
+  EXPECT_EQ(u16(), 2);
+  std::vector<uint16_t> types;
+  for (uint16_t type = u16(); type != 2 && at < file.size(); type = u16()) {
+    types.push_back(type);
+    uint32_t length = 0;
+    take(&length, 4);
+    EXPECT_GE(length, 6u);
+    at += length - 6;
+  }
+  EXPECT_EQ(u16(), 5);  // the texture section runs to the end of the file
+  uint32_t length = 0;
+  take(&length, 4);
+  EXPECT_EQ(at - 6 + length, file.size());
+  EXPECT_LE(file.size() - blockStart, 500000u);
+  return types;
+}
+
+}  // namespace
+
+TEST_F(CompileDriver, TwoRoomExportReadsBackSectionBySection) {
+  AddBrush(TwoRooms());
+  AddLight(Vector3(5, 8, 5), LightObject::kOmni, 0xFFFFFFFF);
+  AddModel(Vector3(8, 1, 1), Vector3(12, 2, 2));
+  theBspCompiler.Compile();
+  ASSERT_EQ(theBspCompiler.leafCount, 2);
+  ASSERT_EQ(theBspCompiler.portalCount, 1);
+  const std::string file = Export(theBspCompiler, kMapPath);
+  std::vector<uint16_t> types = ReadBackExport(theBspCompiler, file);
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<uint16_t>{1, 6}));  // the model and the light; no brush
+  // Each room sees the other: both packed sets are 03 00 03.
+  EXPECT_EQ(theBspCompiler.pvs, (std::vector<uint8_t>{3, 0, 3, 3, 0, 3}));
 }
 
 TEST_F(CompileDriver, ObjectsSpanningLeavesAreListedInEachOnce) {
