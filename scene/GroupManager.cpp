@@ -115,6 +115,8 @@ int GroupManager::AllocNode() {
     SYS_ASSERT(used == capacity - 1);
     const int oldCapacity = capacity;
     Grow();
+    // The entry keeps the link to the new entries it had while free; the file stores it.
+    nodes[head].nextFree = oldCapacity;
     freeHead = oldCapacity;
   } else {
     freeHead = nodes[head].nextFree;
@@ -470,6 +472,11 @@ void GroupManager::RepairSceneEntries() {
   while (theOctTree.GetNextObject(&object))
     if (object->IsIndexed()) objects.push_back(object);
   for (BaseObject* o : objects) EnsureOwnEntry(o);
+}
+
+void GroupManager::FreeUnclaimedEntries() {
+  for (int i = 0; i < capacity; ++i)
+    if (nodes[i].inUse && !nodes[i].object && nodes[i].firstChild == -1) FreeNode(i);
 }
 
 void GroupManager::Validate() {

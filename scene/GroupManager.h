@@ -71,6 +71,9 @@ class GroupManager {
   bool EnsureOwnEntry(BaseObject* object);
   // EnsureOwnEntry for every object of the octree.
   void RepairSceneEntries();
+  // Frees the allocated entries that name no object and hold no member: after a load these
+  // belonged to objects that were not saved with the scene (held for undo when it was saved).
+  void FreeUnclaimedEntries();
 
   // Read access for checks.
   const GroupNode* Node(int entry) const { return IsValidIndex(entry) ? &nodes[entry] : nullptr; }

@@ -197,6 +197,8 @@ void SLManager::CheckEntries() {
     theGroupManager.SetNodeObject(entry, &theInsertObjectBox);
   else
     theGroupManager.EnsureOwnEntry(&theInsertObjectBox);
+  // The undo ring is empty now: entries kept for the objects it held would never be freed.
+  theGroupManager.FreeUnclaimedEntries();
 }
 
 void SLManager::ReadTextureSection(RecordCursor& cursor) {

@@ -37,7 +37,8 @@ class SLManager {
   static void ReadObject(uint16_t type, RecordReader& body);
   static bool ReadGroupSection(RecordCursor& cursor);
   static void ReadTextureSection(RecordCursor& cursor);
-  // Gives every object an entry of its own after the table was read (or could not be).
+  // Gives every object an entry of its own after the table was read (or could not be), and
+  // frees the entries that no object claims.
   static void CheckEntries();
   static void AppendTextureSection(std::string* bytes);
 };

@@ -154,6 +154,20 @@ TEST_F(GroupManagerTest, SectionOfAnEmptyPoolOfTenIs276Bytes) {
   EXPECT_EQ(out.Size(), 276u);
 }
 
+TEST_F(GroupManagerTest, EntryHandedOutWhenThePoolGrowsIsSavedChainedToTheNewEntries) {
+  std::vector<BaseObject*> objects;
+  for (int i = 0; i < 10; ++i) objects.push_back(Loose());
+  RecordWriter out;
+  theGroupManager.Save(out);
+  // Head 26 bytes, then 25 bytes per entry with an empty name; nextFree comes first.
+  RecordReader entry9(out.Bytes().data() + 26 + 9 * 25, 4);
+  EXPECT_EQ(entry9.I32(), 10);
+  RecordReader entry8(out.Bytes().data() + 26 + 8 * 25, 4);
+  EXPECT_EQ(entry8.I32(), 9);
+  for (BaseObject* object : objects) delete object;
+  ExpectSound();
+}
+
 TEST_F(GroupManagerTest, SectionRoundTripKeepsLinksNamesAndFreeList) {
   CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
   CSGObject* b = AddBrush(Vector3(4, 0, 0), Vector3(6, 2, 2));

@@ -219,6 +219,33 @@ TEST_F(MalformedFileTest, ObjectTheOctreeRefusesIsReportedAndDropped) {
   EXPECT_EQ(SceneCount(), 2);
 }
 
+TEST_F(SLManagerTest, EntriesOfObjectsHeldForUndoAreFreedByTheLoadSoTheTableStopsGrowing) {
+  CSGObject* a = PlaceBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  CSGObject* b = PlaceBrush(Vector3(10, 0, 0), Vector3(14, 4, 4));
+  theGroupManager.CreateGroup({a, b});
+  int used = 0;
+  int capacity = 0;
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    // Deleted brushes stay alive, with their entries, in the undo ring when the scene is saved.
+    for (int i = 0; i < 6; ++i) DeleteGroup(PlaceBrush(Vector3(20, 0, 10.0f * i), Vector3(24, 4, 10.0f * i + 4)));
+    SavedBytes("cycle.map");
+    theSLManager.Load(Path("cycle.map").c_str());
+    ExpectSound("load");
+    // The marker, the two brushes and their group.
+    EXPECT_EQ(theGroupManager.Used(), 4) << cycle;
+    if (cycle == 0) capacity = theGroupManager.Capacity();
+    EXPECT_EQ(theGroupManager.Capacity(), capacity) << cycle;
+    used = theGroupManager.Used();
+  }
+  EXPECT_EQ(used, 4);
+  ASSERT_EQ(SceneCount(), 2);
+  theOctTree.BeginIteration();
+  BaseObject* first;
+  ASSERT_TRUE(theOctTree.GetNextObject(&first));
+  EXPECT_EQ(Members(first).size(), 2u);
+  EXPECT_TRUE(boxes.texts().empty());
+}
+
 TEST_F(SLManagerTest, FailedSaveReportsAndLeavesNoFile) {
   theSLManager.Save("c:\\missing\\folder\\scene.map");
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Can't open file for save"});
