@@ -461,6 +461,8 @@ bool GroupManager::EnsureOwnEntry(BaseObject* object) {
   const int entry = object->GetGroupEntry();
   if (IsValidIndex(entry) && nodes[entry].inUse && nodes[entry].firstChild == -1 && nodes[entry].object == object)
     return false;
+  // The entry it had (a group, a free entry, another object's) no longer names it.
+  if (IsValidIndex(entry) && nodes[entry].object == object) nodes[entry].object = nullptr;
   object->RegisterWithGroupManager();
   return true;
 }

@@ -207,6 +207,24 @@ TEST_F(MalformedFileTest, UnknownAndMisfitRecordsAreSkippedByTheirLength) {
   EXPECT_EQ(SceneCount(), 2);
 }
 
+TEST_F(MalformedFileTest, RecordNamingAGroupEntryGetsAnEntryOfItsOwn) {
+  theSLManager.Load(Path("good.map").c_str());
+  theOctTree.BeginIteration();
+  BaseObject* first;
+  ASSERT_TRUE(theOctTree.GetNextObject(&first));
+  int group = first->GetGroupEntry();
+  std::list<BaseObject*> members;
+  theGroupManager.GetGroupMembers(members, &group);
+  ASSERT_NE(group, first->GetGroupEntry());
+  // The first record's entry (at body offset name + 49) names the group instead.
+  std::string bytes = good;
+  const size_t entryAt = 6 + 6 + std::strlen(&good[12]) + 1 + 48;
+  ASSERT_EQ(static_cast<unsigned char>(bytes[entryAt]), first->GetGroupEntry());
+  bytes[entryAt] = static_cast<char>(group);
+  EXPECT_TRUE(LoadBytes(bytes).empty());
+  EXPECT_EQ(SceneCount(), 2);
+}
+
 TEST_F(MalformedFileTest, ObjectTheOctreeRefusesIsReportedAndDropped) {
   CSGObject* far = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
   theOctTree.RemoveObject(far);

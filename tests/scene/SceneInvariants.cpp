@@ -26,6 +26,12 @@ void CheckEntries(const std::set<const BaseObject*>& scene, Violations* out) {
     if (!node || !node->inUse || node->firstChild != -1 || node->object != object)
       out->push_back(std::string("scene object without its own entry: ") + object->GetName());
   }
+  for (int i = 0; i < theGroupManager.Capacity(); ++i) {
+    const GroupNode* node = theGroupManager.Node(i);
+    if (node->object && node->firstChild != -1) out->push_back("entry " + std::to_string(i) + " holds an object and members");
+    if (scene.count(node->object) && node->object->GetGroupEntry() != i)
+      out->push_back("entry " + std::to_string(i) + " names a scene object whose entry is another");
+  }
 }
 
 void CheckFreeList(Violations* out) {

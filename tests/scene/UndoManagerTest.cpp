@@ -106,6 +106,29 @@ TEST_F(UndoManagerTest, UndoStepsBackAcrossTheRingEnd) {
   EXPECT_EQ(theUndoManager.Current(), 29);
 }
 
+TEST_F(UndoManagerTest, RecordingFarBelowTheTopDropsTheLevelsAboveAcrossTheRingEnd) {
+  AlternateMoves(33);
+  ASSERT_EQ(theUndoManager.Newest(), 3);
+  ASSERT_EQ(theUndoManager.Oldest(), 4);
+  for (int i = 0; i < 9; ++i) Undo();
+  ASSERT_EQ(theUndoManager.Current(), 25);
+  ASSERT_EQ(CurrentLevel().count, 0);
+  MoveGroup(AddBrush(Vector3(30, 0, 0), Vector3(32, 2, 2)), Vector3(1, 0, 0));
+  ExpectSound("record");
+  // The fully undone level 25 is reused; 26 .. 29 and 0 .. 3 are gone.
+  EXPECT_EQ(theUndoManager.Current(), 25);
+  EXPECT_EQ(theUndoManager.Newest(), 25);
+  EXPECT_EQ(theUndoManager.Oldest(), 4);
+  EXPECT_EQ(CurrentLevel().count, 1);
+  for (int level : {26, 27, 28, 29, 0, 1, 2, 3}) {
+    EXPECT_TRUE(theUndoManager.Level(level).live.empty()) << level;
+    EXPECT_TRUE(theUndoManager.Level(level).snapshots[0].empty()) << level;
+  }
+  Redo();
+  EXPECT_EQ(theUndoManager.Current(), 25);
+  EXPECT_EQ(CurrentLevel().count, 1);
+}
+
 TEST_F(UndoManagerTest, RecordingBelowTheTopDropsTheRedoStates) {
   CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
   CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(12, 2, 2));

@@ -49,6 +49,35 @@ TEST_F(VTManagerTest, QueuedObjectsDrawAsOftenAsQueuedAndTheQueueEmpties) {
   EXPECT_EQ(buffer[8].tu0, 1.0f);
 }
 
+TEST_F(VTManagerTest, QuadIsTwoTrianglesWithTheNormalOfItsSecondAndThirdCorners) {
+  std::vector<ModelVertex> buffer(6);
+  for (ModelVertex& v : buffer) v.specular = 0x12345678;
+  struct Sink : BaseObject {
+    void Render(void** cursor, int* triangleCount) override {
+      InsertObjectBox::AddQuad(cursor, triangleCount, Vector3(5, 5, 5), Vector3(1, 2, 3), Vector3(4, 5, 6),
+                               Vector3(7, 8, 9), 0x70FF0000);
+    }
+  } sink;
+  theVTManager.AddToBucket(0, &sink);
+  EXPECT_EQ(FillInto(&buffer), 2);
+  // Corners a, b, c, c, d, a with their texture coordinates in both pairs.
+  const float expected[6][5] = {{5, 0, 0}, {1, 1, 0}, {4, 1, 1}, {4, 1, 1}, {7, 0, 1}, {5, 0, 0}};
+  for (int i = 0; i < 6; ++i) {
+    const ModelVertex& v = buffer[i];
+    EXPECT_EQ(v.x, expected[i][0]) << i;
+    EXPECT_EQ(v.tu0, expected[i][1]) << i;
+    EXPECT_EQ(v.tv0, expected[i][2]) << i;
+    EXPECT_EQ(v.tu1, v.tu0);
+    EXPECT_EQ(v.tv1, v.tv0);
+    EXPECT_EQ(v.diffuse, 0x70FF0000u);
+    EXPECT_EQ(v.specular, 0x12345678u);
+    // (1, 2, 3) x (4, 5, 6) = (-3, 6, -3), over the sum of its magnitudes.
+    EXPECT_FLOAT_EQ(v.nx, -0.25f);
+    EXPECT_FLOAT_EQ(v.ny, 0.5f);
+    EXPECT_FLOAT_EQ(v.nz, -0.25f);
+  }
+}
+
 TEST_F(VTManagerTest, FullBufferTakesNoMoreQuads) {
   QuadObject object;
   for (int i = 0; i < 5; ++i) theVTManager.AddToBucket(0, &object);
