@@ -23,19 +23,24 @@ void Edit::OnWidgetCreated() {
   QObject::connect(edit_, &QLineEdit::textEdited, [this] { OnTyped(); });
 }
 
-// A typed change that no longer fits a field without automatic scrolling is taken back, as the
-// field would not have accepted the character.
+// True when a typed text is more than the field takes: longer than its limit, or wider than a
+// field without automatic scrolling.
+bool Edit::TooMuchTyped(const QString& text) const {
+  if (limit_ > 0 && text.size() > limit_) return true;
+  if (GetStyle() & ES_AUTOHSCROLL) return false;
+  return edit_->fontMetrics().horizontalAdvance(text) > edit_->contentsRect().width() - 4;
+}
+
+// A typed change that grows the text beyond what the field takes is taken back, as the field
+// would not have accepted the character.
 void Edit::OnTyped() {
   const QString text = edit_->text();
-  if (!(GetStyle() & ES_AUTOHSCROLL)) {
-    const int room = edit_->contentsRect().width() - 4;
-    if (edit_->fontMetrics().horizontalAdvance(text) > room && text.size() > static_cast<qsizetype>(shown_.size())) {
-      QLineEdit* edit = edit_;
-      const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - shown_.size());
-      edit->setText(QString::fromLatin1(shown_.c_str()));
-      edit->setCursorPosition(std::max(cursor, 0));
-      return;
-    }
+  if (text.size() > static_cast<qsizetype>(shown_.size()) && TooMuchTyped(text)) {
+    QLineEdit* edit = edit_;
+    const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - shown_.size());
+    edit->setText(QString::fromLatin1(shown_.c_str()));
+    edit->setCursorPosition(std::max(cursor, 0));
+    return;
   }
   shown_ = text.toLatin1().toStdString();
   Notify(EN_UPDATE);
@@ -59,9 +64,8 @@ std::string Edit::GetWindowText() const {
   return edit_ ? edit_->text().toLatin1().toStdString() : std::string();
 }
 
-void Edit::LimitText(int count) {
-  if (edit_) edit_->setMaxLength(count > 0 ? count : 32767);
-}
+// Only typing is limited: the program may set a longer text.
+void Edit::LimitText(int count) { limit_ = count > 0 ? count : 0; }
 
 void Edit::SetSel(int start, int end) {
   if (!edit_) return;

@@ -2,6 +2,7 @@
 #include "platform/ui/Wnd.h"
 
 class QLineEdit;
+class QString;
 
 namespace ui {
 
@@ -16,7 +17,8 @@ class Edit : public Wnd {
   bool IsEditControl() const override { return true; }
   void SetWindowText(const std::string& text) override;
   std::string GetWindowText() const override;
-  // The most characters that can be typed (0: no limit of its own).
+  // The most characters that can be typed (0: no limit of its own); the program's own texts
+  // are not cut.
   void LimitText(int count);
   void SetSel(int start, int end);
   // Types text at the cursor as the user would (tests and keyboard handling).
@@ -33,9 +35,11 @@ class Edit : public Wnd {
  private:
   void Notify(unsigned code);
   void OnTyped();
+  bool TooMuchTyped(const QString& text) const;
 
   QLineEdit* edit_ = nullptr;
   std::string shown_;
+  int limit_ = 0;
 };
 
 }  // namespace ui

@@ -81,6 +81,9 @@ TEST_F(ControlsTest, EditWithoutAutoScrollStopsTypingAtItsWidthAndKeepsItsLimit)
   limited.SetFocus();
   ui_test::TypeText(&limited, "123456789");
   EXPECT_EQ(limited.GetWindowText(), "1234567");
+  // The limit is on typing only: the program's text is kept whole.
+  limited.SetWindowText("123456789");
+  EXPECT_EQ(limited.GetWindowText(), "123456789");
 }
 
 TEST_F(ControlsTest, ButtonClicksReachTheParentAndManualCheckBoxesDoNotToggle) {
