@@ -6,6 +6,7 @@
 #include "editor/panel/ScrollView.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/WorkerThread.h"
 
 RollOut::RollOut() {
   collapsedBitmap.LoadBitmap(155);
@@ -141,10 +142,21 @@ void RollOut::Paint(ui::DC* dc) {
   dc->SetBkMode(oldMode);
 }
 
+// A row's callback runs inside its control's handler; when it empties the panel (the object
+// was deselected), that control is hidden now and deleted once the handler has returned.
+void RollOut::DeleteControl(ui::Wnd* control) {
+  if (!owner || !owner->IsNotifying()) {
+    delete control;
+    return;
+  }
+  control->ShowWindow(ui::SW_HIDE);
+  ui::UiThread::Post([control] { delete control; });
+}
+
 void RollOut::RemoveAll() {
   for (RollOutGroup* g : groups) {
     for (RollOutControl* entry : g->controls) {
-      delete entry->control;
+      DeleteControl(entry->control);
       delete entry;
     }
     g->controls.clear();

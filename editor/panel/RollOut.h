@@ -57,6 +57,7 @@ class RollOut {
   void MoveToContentPosition(const RollOutGroup& group, const RollOutControl& entry, bool repaint);
   void MoveLaterGroups(size_t index, int delta, bool repaint);
   static void DrawFrame(ui::DC* dc, const ui::Rect& frame);
+  void DeleteControl(ui::Wnd* control);
 
   ui::Size headerSize{158, 16};
   int32_t nextY = 20;

@@ -187,8 +187,10 @@ intptr_t ScrollView::OnControlNotify(uintptr_t wParam, intptr_t lParam) {
   const auto* control = reinterpret_cast<const ui::Wnd*>(lParam);
   for (int row = 0; row < controlCount; ++row) {
     if (controls[row].control != control) continue;
-    if (controls[row].callback)
-      controls[row].callback(reinterpret_cast<const char*>(wParam), 0, row, controls[row].userData);
+    if (!controls[row].callback) return 0;
+    ++notifying;
+    controls[row].callback(reinterpret_cast<const char*>(wParam), 0, row, controls[row].userData);
+    --notifying;
     return 0;
   }
   return 0;

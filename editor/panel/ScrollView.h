@@ -73,6 +73,8 @@ class ScrollView : public ui::Wnd {
   bool IsScrollBarShown() const { return scrollBarShown != 0; }
   ui::ScrollBar& GetVerticalBar() { return verticalBar; }
   RollOut* GetRollOut() const { return rollOut; }
+  // True while a row's callback runs.
+  bool IsNotifying() const { return notifying > 0; }
 
  private:
   bool IsRow(int row) const { return row >= 0 && row < kMaxRows && controls[row].control; }
@@ -97,6 +99,7 @@ class ScrollView : public ui::Wnd {
   ui::Rect contentRect;
   RollOut* rollOut = nullptr;
   ui::Wnd* parentWindow = nullptr;
+  int32_t notifying = 0;
 };
 
 // The one property panel of the program.

@@ -92,8 +92,9 @@ void SpinEditBox::MarkOffStep(float value) {
   if (std::fabs(count - std::round(count)) > 1e-3f) offStep = 1;
 }
 
+// A value that is not a number (from a damaged file) shows as the minimum.
 void SpinEditBox::SetValue(float v) {
-  v = std::clamp(v, std::min(min, max), std::max(min, max));
+  v = std::isnan(v) ? min : std::clamp(v, std::min(min, max), std::max(min, max));
   floatValue = v;
   if (!floatMode) intValue = static_cast<int>(v);
   valueSet = v != 0.0f ? 1 : 0;

@@ -131,6 +131,35 @@ TEST(PanelGlobal, CheckBoxCleared_ByItsCallbackStaysClear) {
   EXPECT_FALSE(thePropertyPanel.IsCreated());
 }
 
+// A row whose callback empties the panel, as deselecting the object does.
+ScrollView* clearedPanel = nullptr;
+void ClearPanel(const char*, int, int, void*) {
+  clearedPanel->Clear();
+  clearedPanel->AddRollOut("Next Object");
+}
+
+TEST_F(PanelFixture, ACallbackMayClearThePanelUnderTheNotifyingControl) {
+  clearedPanel = &panel;
+  auto fill = [&](PanelControlKind kind) {
+    panel.Clear();
+    panel.AddRollOut("Object");
+    const int row = panel.AddControl(kind, &ClearPanel, ui::Rect(0, 0, 110, 20), nullptr);
+    return panel.GetRow(row).control;
+  };
+  static_cast<RLButton*>(fill(PANEL_BUTTON))->Click();
+  EXPECT_EQ(panel.GetControlCount(), 0);
+  static_cast<RLCButton*>(fill(PANEL_CHECKBOX))->Click();
+  auto* name = static_cast<EditBox*>(fill(PANEL_EDITBOX));
+  name->SetFocus();
+  name->ReplaceSel("A");
+  auto* spin = static_cast<SpinEditBox*>(fill(PANEL_SPINEDIT));
+  spin->GetSpin().Step(true);
+  spin = static_cast<SpinEditBox*>(fill(PANEL_SPINEDIT));
+  spin->GetEdit().SetWindowText("2.5");
+  EXPECT_EQ(panel.GetControlCount(), 0);
+  ui::Application::ProcessEvents();  // the retired controls are deleted now
+}
+
 TEST_F(PanelFixture, NameFieldPutsTheLastValidTextBackAndReportsItTwice) {
   panel.AddRollOut("Name of Object");
   const int name = Add(PANEL_EDITBOX);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -140,6 +141,21 @@ TEST_F(SpinEditTest, EmptyRangesAndNoStepsDivideByNothing) {
   EXPECT_EQ(spin->GetSpin().GetPos(), 0);
   ClickUp();
   EXPECT_EQ(spin->GetFloatValue(), 5.0f + 0.0f);
+}
+
+TEST_F(SpinEditTest, ValuesOutsideTheRangeOrNotANumberShowInsideIt) {
+  struct Case {
+    float value;
+    const char* shown;
+    int position;
+  };
+  for (const Case& c : {Case{-3.0f, " 0.000", 0}, Case{12.0f, "10.000", 100}, Case{NAN, " 0.000", 0},
+                        Case{INFINITY, "10.000", 100}}) {
+    panel.SetControlValue(row, c.value);
+    EXPECT_EQ(spin->GetText(), c.shown) << c.value;
+    EXPECT_EQ(spin->GetSpin().GetPos(), c.position) << c.value;
+  }
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(SpinEditTest, ProgramValuesAreNotRoundedThroughTheDisplay) {
