@@ -60,6 +60,23 @@ TEST_F(SpinEditTest, ValueSetFromOutsideIsQuietAndArrowsStepFromIt) {
   EXPECT_EQ(spin->GetText(), " 2.400");
 }
 
+TEST_F(SpinEditTest, TheFirstClickAfterASetValueStepsFromWhereTheValueStands) {
+  struct Case {
+    float set;
+    bool up;
+    const char* shown;
+  };
+  // Between two steps (2.55) a down click lands on the step below, an up click on the one above.
+  for (const Case& c : {Case{2.5f, false, " 2.400"}, Case{2.5f, true, " 2.600"}, Case{2.55f, false, " 2.500"},
+                        Case{2.55f, true, " 2.600"}, Case{0.7f, false, " 0.600"}}) {
+    panel.SetControlValue(row, 5.0f);  // an on-step value first, so no off-step mark is left over
+    spin->GetSpin().Step(true);
+    panel.SetControlValue(row, c.set);
+    spin->GetSpin().Step(c.up);
+    EXPECT_EQ(spin->GetText(), c.shown) << c.set << (c.up ? " up" : " down");
+  }
+}
+
 TEST_F(SpinEditTest, FloatValuesShowWithDecimalsByMagnitude) {
   struct Case {
     float value;
