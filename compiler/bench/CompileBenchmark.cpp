@@ -13,7 +13,7 @@
 #include "scene/LightObject.h"
 #include "scene/OctTree.h"
 #include "tests/compiler/SceneBuilder.h"
-#include "tests/compiler/ScenePieces.h"
+#include "tests/compiler/SceneObjects.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr float kFirst = -60;
 
 class BenchmarkServices : public Services {
  public:
-  gfx::Device* GetDevice() override { return scene_pieces::SharedDevice(); }
+  gfx::Device* GetDevice() override { return scene_objects::SharedDevice(); }
 };
 
 // The hole of the door across `axis`, on the two other axes: each axis has its own place so
@@ -66,11 +66,11 @@ void BuildRooms(int perAxis) {
           }
         }
         walls.AddRoomWithDoors(lo, hi, doors);
-        scene_pieces::AddBrush(walls.Polygons(), true);
-        if (!tunnels.faces.empty()) scene_pieces::AddBrush(tunnels.Polygons(), true);
+        scene_objects::AddBrush(walls.Polygons(), true);
+        if (!tunnels.faces.empty()) scene_objects::AddBrush(tunnels.Polygons(), true);
         const Vector3 centre(lo[0] + kRoom / 2, lo[1] + kRoom / 2, lo[2] + kRoom / 2);
-        scene_pieces::AddLight(centre, LightObject::kOmni, 0xFFFFE0C0);
-        scene_pieces::AddModel(Vector3(lo[0] + 3, lo[1] + 1, lo[2] + 3), Vector3(lo[0] + 6, lo[1] + 4, lo[2] + 6));
+        scene_objects::AddLight(centre, LightObject::kOmni, 0xFFFFE0C0);
+        scene_objects::AddModel(Vector3(lo[0] + 3, lo[1] + 1, lo[2] + 3), Vector3(lo[0] + 6, lo[1] + 4, lo[2] + 6));
       }
     }
   }
@@ -87,7 +87,7 @@ int main() {
   BenchmarkServices services;
   Services::Install(&services);
   TextureManager textures;
-  textures.SetDevice(scene_pieces::SharedDevice());
+  textures.SetDevice(scene_objects::SharedDevice());
   theOctTree.Reset();
 
   std::printf("%6s %6s %6s %8s | %8s %8s %8s %8s %8s | %8s  (ms)\n", "rooms", "faces", "leaves", "portals", "tree",

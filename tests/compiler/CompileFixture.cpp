@@ -7,7 +7,7 @@ CompileFixture::CompileFixture(bool withDevice) {
   testing_support::ResetDrives();
   testing_support::MakeFolder("c:\\Pelloq\\Dravik");
   if (withDevice) {
-    device_ = scene_pieces::SharedDevice();
+    device_ = scene_objects::SharedDevice();
     EXPECT_NE(device_, nullptr);
   }
   Services::Install(this);
@@ -24,19 +24,19 @@ CompileFixture::~CompileFixture() {
 }
 
 CSGObject* CompileFixture::AddBrush(const SceneBuilder& scene, bool constructed) {
-  CSGObject* brush = scene_pieces::AddBrush(scene.Polygons(), constructed);
+  CSGObject* brush = scene_objects::AddBrush(scene.Polygons(), constructed);
   EXPECT_NE(brush, nullptr);
   return brush;
 }
 
 LightObject* CompileFixture::AddLight(const Vector3& position, int type, uint32_t colour) {
-  LightObject* light = scene_pieces::AddLight(position, type, colour);
+  LightObject* light = scene_objects::AddLight(position, type, colour);
   EXPECT_NE(light, nullptr);
   return light;
 }
 
 ModelObject* CompileFixture::AddModel(const Vector3& min, const Vector3& max) {
-  ModelObject* model = scene_pieces::AddModel(min, max);
+  ModelObject* model = scene_objects::AddModel(min, max);
   EXPECT_NE(model, nullptr);
   return model;
 }

@@ -7,7 +7,7 @@
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"
 #include "tests/compiler/SceneBuilder.h"
-#include "tests/compiler/ScenePieces.h"
+#include "tests/compiler/SceneObjects.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 // A scene in the editor's octree for the compile driver: committed brushes made from

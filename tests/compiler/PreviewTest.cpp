@@ -14,8 +14,8 @@ namespace {
 
 // Draws the compiled map from `eye` looking at `at` into a 320 x 240 view and answers the
 // presented pixels.
-const scene_pieces::Window& DrawPreview(gfx::Device* device, const gfx::Vector3& eye, const gfx::Vector3& at) {
-  scene_pieces::Window& window = scene_pieces::SharedWindow();
+const scene_objects::Window& DrawPreview(gfx::Device* device, const gfx::Vector3& eye, const gfx::Vector3& at) {
+  scene_objects::Window& window = scene_objects::SharedWindow();
   gfx::PresentParameters view{};
   view.BackBufferFormat = gfx::FMT_X8R8G8B8;
   view.BackBufferCount = 1;
@@ -66,7 +66,7 @@ TEST_F(Preview, TwoRoomsFromInsideTheLitRoom) {
   theBspCompiler.Compile();
   ASSERT_EQ(theBspCompiler.leafCount, 2);
 
-  const scene_pieces::Window& window = DrawPreview(device_, {1, 5, 5}, {20, 4, 5});
+  const scene_objects::Window& window = DrawPreview(device_, {1, 5, 5}, {20, 4, 5});
   ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
   gfxutil::Image image;
   image.width = 320;

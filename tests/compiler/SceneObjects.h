@@ -16,7 +16,7 @@ class Device;
 
 // Scene objects for the compiler's tests and benchmark, put straight into the editor's
 // octree, which owns them from then on. Each answers null when the octree refuses it.
-namespace scene_pieces {
+namespace scene_objects {
 
 // A window stand-in that keeps the last presented image.
 class Window : public gfx::PresentTarget {
@@ -38,4 +38,4 @@ LightObject* AddLight(const Vector3& position, int type, uint32_t colour);
 // A model object whose box model spans min..max.
 ModelObject* AddModel(const Vector3& min, const Vector3& max);
 
-}  // namespace scene_pieces
+}  // namespace scene_objects

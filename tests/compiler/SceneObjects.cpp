@@ -1,4 +1,4 @@
-#include "tests/compiler/ScenePieces.h"
+#include "tests/compiler/SceneObjects.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "scene/ModelObject.h"
 #include "scene/OctTree.h"
 
-namespace scene_pieces {
+namespace scene_objects {
 
 namespace {
 
@@ -121,4 +121,4 @@ ModelObject* AddModel(const Vector3& min, const Vector3& max) {
   return Placed(model);
 }
 
-}  // namespace scene_pieces
+}  // namespace scene_objects
