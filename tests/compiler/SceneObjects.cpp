@@ -10,6 +10,7 @@
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/OctTree.h"
+#include "tests/support/TestDevice.h"
 
 namespace scene_objects {
 
@@ -69,26 +70,11 @@ Window& SharedWindow() {
 
 gfx::Device* SharedDevice() {
   static gfx::Device* device = [] {
-    gfx::Direct3D* d3d = gfx::Direct3D::Create(gfx::SDK_VERSION);
-    if (!d3d) return static_cast<gfx::Device*>(nullptr);
-    gfx::DisplayMode mode{};
-    d3d->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
-    gfx::PresentParameters pp{};
-    pp.BackBufferWidth = mode.Width;
-    pp.BackBufferHeight = mode.Height;
-    pp.BackBufferFormat = gfx::FMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
-    pp.Windowed = true;
-    pp.EnableAutoDepthStencil = true;
-    pp.AutoDepthStencilFormat = gfx::FMT_D16;
-    static gfx::Direct3D* owner = d3d;
-    static gfx::Device* created = nullptr;
-    d3d->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, &SharedWindow(), gfx::CREATE_HARDWARE_VERTEXPROCESSING,
-                      &pp, &created);
+    static gfx::Direct3D* owner = gfx::Direct3D::Create(gfx::SDK_VERSION);
+    static gfx::Device* created = testing_support::CreateDisplaySizedDevice(owner, &SharedWindow());
     std::atexit([] {
       if (created) created->Release();
-      owner->Release();
+      if (owner) owner->Release();
     });
     return created;
   }();

@@ -5,28 +5,17 @@
 #include <cstdio>
 
 #include "platform/gfx/Surface.h"
+#include "tests/support/TestDevice.h"
 
 GeometryDevice::GeometryDevice(uint32_t width, uint32_t height) : width_(width), height_(height) {
   d3d_ = gfx::Direct3D::Create(gfx::SDK_VERSION);
   if (!d3d_) return;
-  gfx::DisplayMode mode{};
-  d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
   // The device's own back buffer, and with it the shared depth buffer, has the display's
   // size, so every swap chain fits.
-  gfx::PresentParameters pp{};
-  pp.BackBufferWidth = mode.Width;
-  pp.BackBufferHeight = mode.Height;
-  pp.BackBufferFormat = gfx::FMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
-  pp.Windowed = true;
-  pp.EnableAutoDepthStencil = true;
-  pp.AutoDepthStencilFormat = gfx::FMT_D16;
-  if (gfx::Failed(d3d_->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, this,
-                                     gfx::CREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_))) {
-    device_ = nullptr;
-    return;
-  }
+  device_ = testing_support::CreateDisplaySizedDevice(d3d_, this);
+  if (!device_) return;
+  gfx::DisplayMode mode{};
+  d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
   gfx::PresentParameters view{};
   view.BackBufferFormat = mode.Format;
   view.BackBufferCount = 1;

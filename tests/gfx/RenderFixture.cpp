@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/gfx/PixelFormat.h"
+#include "tests/support/TestDevice.h"
 #include "tools/ImageWriter.h"
 
 using namespace gfx;
@@ -19,18 +20,8 @@ void RenderFixture::SetUp() {
   ASSERT_NE(nullptr, d3d);
   DisplayMode mode{};
   ASSERT_EQ(OK, d3d->GetAdapterDisplayMode(ADAPTER_DEFAULT, &mode));
-  PresentParameters pp{};
-  pp.BackBufferWidth = mode.Width;
-  pp.BackBufferHeight = mode.Height;
-  pp.BackBufferFormat = FMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = SWAPEFFECT_DISCARD;
-  pp.Windowed = true;
-  pp.EnableAutoDepthStencil = true;
-  pp.AutoDepthStencilFormat = FMT_D16;
-  pp.Flags = PRESENTFLAG_LOCKABLE_BACKBUFFER;
-  ASSERT_EQ(OK, d3d->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, &window, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                  &device));
+  device = testing_support::CreateDisplaySizedDevice(d3d, &window, PRESENTFLAG_LOCKABLE_BACKBUFFER);
+  ASSERT_NE(nullptr, device);
   PresentParameters view{};
   view.BackBufferFormat = mode.Format;
   view.BackBufferCount = 1;
