@@ -66,9 +66,18 @@ Line2F ULinearAlgebra::LineThroughPoints(float x1, float y1, float x2, float y2)
   return line;
 }
 
-float ULinearAlgebra::DistanceToLine(Line2F line, float x, float y) {
-  const double numerator = double(line.a) * x + double(line.b) * y + line.c;
+namespace {
+
+// (a x + b y + c) / sqrt(a^2 + b^2), in double.
+float SignedDistance(Line2F line, double x, double y) {
+  const double numerator = line.a * x + line.b * y + line.c;
   return static_cast<float>(numerator / std::sqrt(double(line.a) * line.a + double(line.b) * line.b));
+}
+
+}  // namespace
+
+float ULinearAlgebra::DistanceToLine(Line2F line, float x, float y) {
+  return SignedDistance(line, x, y);
 }
 
 int ULinearAlgebra::RoundHalfUp(float value) {
@@ -120,7 +129,8 @@ Line2F ULinearAlgebra::LineThroughIntPoints(int x1, int y1, int x2, int y2) {
 }
 
 float ULinearAlgebra::DistanceToLineInt(Line2F line, int x, int y) {
-  return DistanceToLine(line, static_cast<float>(x), static_cast<float>(y));
+  // Integers above 2^24 lose digits as floats, so they go to double directly.
+  return SignedDistance(line, x, y);
 }
 
 Line2F ULinearAlgebra::PerpendicularBisector(Point p, Point q) {
@@ -283,7 +293,8 @@ Point ULinearAlgebra::ExitPointFromCells(Point p1, Point p2, int col1, int row1,
   const Line2F path = LineThroughIntPoints(p1, p2);
   Point best = kNoPoint;
   float nearest = 9999999.0f;
-  for (int side = 1; side <= 4; ++side) {
+  // Top, bottom, right, left: on a tie the side tried first wins.
+  for (int side : {1, 3, 2, 4}) {
     if (!facing[side]) continue;
     const Point hit = IntersectLines(CellSideLine(left, top, right, bottom, side), path);
     const float distance = Distance(hit, p1);

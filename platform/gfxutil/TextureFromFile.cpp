@@ -12,6 +12,8 @@ namespace gfxutil {
 namespace {
 
 Filter FilterOf(uint32_t filter) {
+  // The default filter is a triangle filter with dithering.
+  if (filter == kDefault) return Filter::Linear;
   uint32_t kind = filter & 0xFFFF;
   return kind == FILTER_LINEAR || kind == FILTER_TRIANGLE || kind == FILTER_BOX ? Filter::Linear : Filter::Point;
 }

@@ -59,6 +59,8 @@ TEST(ULinearAlgebraTest, DistanceToLineIsSigned) {
   EXPECT_FLOAT_EQ(3, LA::DistanceToLine(vertical, 5, 9));
   EXPECT_FLOAT_EQ(-2, LA::DistanceToLine(vertical, 0, 0));
   EXPECT_FLOAT_EQ(-3, LA::DistanceToLineInt(vertical, -1, 4));
+  // An integer beyond a float's 24 bits keeps its last unit.
+  EXPECT_FLOAT_EQ(1, LA::DistanceToLineInt({1, 0, -16777216}, 16777217, 0));
 }
 
 // The brush and hull builders decide sides from the sign of DistanceToLine.

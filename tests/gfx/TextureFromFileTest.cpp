@@ -60,6 +60,26 @@ TEST_F(TextureFromFileTest, BmpBecomesAPowerOfTwoTextureInTheRequestedFormat) {
   texture->Release();
 }
 
+// The default filter blends: the second texel of the widened first row mixes red and green.
+TEST_F(TextureFromFileTest, TheDefaultFilterBlends) {
+  WriteFile("c:\\tex\\small.bmp", tools::EncodeBmp(SmallPicture(), 24));
+  for (const uint32_t filter : {uint32_t(gfxutil::FILTER_POINT), gfxutil::kDefault}) {
+    Texture* texture = nullptr;
+    ASSERT_EQ(OK, Load("c:\\tex\\small.bmp", FMT_A8R8G8B8, filter, &texture));
+    LockedRect locked{};
+    ASSERT_EQ(OK, texture->LockRect(0, &locked, nullptr, LOCK_NOSYSLOCK));
+    const uint32_t second = static_cast<uint32_t*>(locked.pBits)[1];
+    texture->UnlockRect(0);
+    texture->Release();
+    if (filter != gfxutil::kDefault) {
+      EXPECT_EQ(0xFF00FF00u, second);
+    } else {
+      EXPECT_GT(second & 0x00FF0000u, 0u);
+      EXPECT_GT(second & 0x0000FF00u, 0u);
+    }
+  }
+}
+
 TEST_F(TextureFromFileTest, PngAndJpegLoadAndAFullMipChainIsMade) {
   WriteFile("c:\\tex\\a.png", tools::EncodePng(SmallPicture(), true));
   WriteFile("c:\\tex\\b.jpg", tools::EncodeJpeg(SmallPicture(), 90));
