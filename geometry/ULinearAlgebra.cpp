@@ -58,9 +58,9 @@ int SignY(int quadrant) { return quadrant == 2 || quadrant == 3 ? -1 : 1; }
 }  // namespace
 
 Line2F ULinearAlgebra::LineThroughPoints(float x1, float y1, float x2, float y2) {
-  const float run = x2 - x1;
-  if (run == 0.0f) return VerticalLine(x1);
-  const float m = (y2 - y1) / run;
+  if (x2 - x1 == 0.0f) return VerticalLine(x1);
+  // The differences stay exact; only the slope is rounded to float.
+  const float m = static_cast<float>((double(y2) - y1) / (double(x2) - x1));
   Line2F line = MakeLine(-m, 1, double(x1) * m - y1);
   if (line.a > 999999.0f) line = MakeLine(1, 0, double(line.c) / line.a);
   return line;
@@ -95,7 +95,7 @@ float ULinearAlgebra::Square(float value) { return value * value; }
 float ULinearAlgebra::Square(int value) { return static_cast<float>(double(value) * value); }
 
 bool ULinearAlgebra::NearlyEqual(float p, float q, float eps) {
-  return std::fabs(p - q) < std::fabs(eps);
+  return std::fabs(double(p) - q) < std::fabs(eps);
 }
 
 float ULinearAlgebra::Distance(Point p, Point q) {

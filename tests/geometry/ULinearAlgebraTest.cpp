@@ -49,6 +49,9 @@ TEST(ULinearAlgebraTest, LineThroughPointsTable) {
     SCOPED_TRACE(c.name);
     ExpectLine(c.line, LA::LineThroughPoints(c.x1, c.y1, c.x2, c.y2));
   }
+  // The slope is rounded once: rounding the two differences first gives -2.88174605.
+  EXPECT_EQ(-2.88174582f,
+            LA::LineThroughPoints(-9.99771214f, -7.43751097f, -3.95334816f, 9.98081017f).a);
 }
 
 TEST(ULinearAlgebraTest, DistanceToLineIsSigned) {
@@ -107,6 +110,9 @@ TEST(ULinearAlgebraTest, SmallHelpers) {
   EXPECT_FLOAT_EQ(9, LA::Square(-3));
   EXPECT_TRUE(LA::NearlyEqual(1, 1.0009f, -0.001f));
   EXPECT_FALSE(LA::NearlyEqual(1, 1.5f, 0.5f));
+  // The difference is not rounded to float before the comparison.
+  const float justAboveOne = std::nextafter(1.0f, 2.0f);
+  EXPECT_TRUE(LA::NearlyEqual(justAboveOne, std::ldexp(1.0f, -30), justAboveOne));
   EXPECT_FLOAT_EQ(5, LA::Distance({0, 0}, {3, -4}));
   EXPECT_FLOAT_EQ(5, LA::DistanceF(P(1, 1), P(4, 5)));
   EXPECT_EQ((Point{1, -1}), LA::Midpoint({0, 0}, {3, -3}));
