@@ -124,6 +124,9 @@ long ftell(File* file) {
 int fclose(File* file) {
   if (file == nullptr) return EOF;
   bool ok = !file->failed && std::fflush(file->stream) == 0 && !std::ferror(file->stream);
+  // A save reaches the disk before it replaces the old file, so a crash or power loss leaves
+  // one of the two whole.
+  if (ok && !file->temporary.empty()) ok = ::fsync(::fileno(file->stream)) == 0;
   ok = std::fclose(file->stream) == 0 && ok;
   if (!file->temporary.empty()) ok = CommitTemporary(file->temporary, file->target, ok, false);
   delete file;
@@ -148,6 +151,7 @@ bool CopyFile(const std::string& fromWindowsPath, const std::string& toWindowsPa
   ok = ok && !std::ferror(source);
   std::fclose(source);
   if (fd < 0) return false;
+  ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   return CommitTemporary(temporary, to, ok, failIfExists);
 }
