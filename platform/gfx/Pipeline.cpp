@@ -20,7 +20,9 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
   return r;
 }
 
-// The inverse transpose of the upper 3 x 3, for transforming normals; zero when singular.
+// The inverse transpose of the upper 3 x 3 (normals are row vectors too), laid out for a
+// column-vector shader, where it is the plain inverse: cofactors over the determinant,
+// written row by row. Zero when singular.
 void NormalMatrix(const Matrix& m, float out[9]) {
   auto c = [&m](int r, int col) { return m.m[r][col]; };
   float cof[3][3];
@@ -249,7 +251,7 @@ void Pipeline::ApplyUniforms(const DeviceState& state, ShaderProgram& program) {
   glUniformMatrix4fv(program.Location(ShaderProgram::kProjection), 1, GL_FALSE, &state.projection.m[0][0]);
   float normal[9];
   NormalMatrix(worldView, normal);
-  glUniformMatrix3fv(program.Location(ShaderProgram::kNormalMatrix), 1, GL_TRUE, normal);
+  glUniformMatrix3fv(program.Location(ShaderProgram::kNormalMatrix), 1, GL_FALSE, normal);
   float w = static_cast<float>(viewport_.Width ? viewport_.Width : 1);
   float h = static_cast<float>(viewport_.Height ? viewport_.Height : 1);
   glUniform4f(program.Location(ShaderProgram::kScreen), 1.0f / w, 1.0f / h, w, h);

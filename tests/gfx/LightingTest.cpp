@@ -177,3 +177,27 @@ TEST_F(LightingTest, SpecularHighlightWithDistantAndLocalViewer) {
     ExpectPixel(32, 32, c.expected);
   }
 }
+
+// Normals turn with the world matrix as positions do: a quad built at x = -0.5 facing +x,
+// turned 90 degrees about y, faces the viewer and takes the head-on light in full.
+TEST_F(LightingTest, NormalsTurnWithTheWorldMatrix) {
+  Light light{};
+  light.Type = LIGHT_DIRECTIONAL;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Direction = {0, 0, 1};
+  NormalVertex v[4] = {{-0.5f, 1, -1, 1, 0, 0, 0, 0},
+                       {-0.5f, 1, 1, 1, 0, 0, 0, 0},
+                       {-0.5f, -1, -1, 1, 0, 0, 0, 0},
+                       {-0.5f, -1, 1, 1, 0, 0, 0, 0}};
+  Matrix turn = Identity();  // rotation of +90 degrees about y, row vectors
+  turn.m[0][0] = 0, turn.m[0][2] = -1, turn.m[2][0] = 1, turn.m[2][2] = 0;
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    device->SetTransform(TS_WORLD, &turn);
+    SetMaterial(Rgb(1, 1, 1), Rgb(0, 0, 0));
+    SetLight(light);
+    device->SetVertexShader(kFvfNormalTex1);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+  });
+  ExpectPixel(32, 32, 0xFFFFFF);
+}
