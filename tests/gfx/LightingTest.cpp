@@ -27,8 +27,23 @@ class LightingTest : public RenderFixture {
                          {1, 1, 0.5f, 0, 0, -1, 0, 0},
                          {-1, -1, 0.5f, 0, 0, -1, 0, 0},
                          {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+    DrawQuad(v);
+  }
+
+  void DrawQuad(const NormalVertex (&v)[4]) {
     device->SetVertexShader(kFvfNormalTex1);
     EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+  }
+
+  // A white-material quad lit by light alone, with one transform set to matrix.
+  void DrawLitQuad(const Light& light, uint32_t transform, const Matrix& matrix, const NormalVertex (&v)[4]) {
+    Frame(0xFF000000, [&] {
+      device->SetRenderState(RS_CULLMODE, CULL_NONE);
+      device->SetTransform(transform, &matrix);
+      SetMaterial(Rgb(1, 1, 1), Rgb(0, 0, 0));
+      SetLight(light);
+      DrawQuad(v);
+    });
   }
 
   void SetMaterial(ColorValue diffuse, ColorValue ambient) {
@@ -191,13 +206,27 @@ TEST_F(LightingTest, NormalsTurnWithTheWorldMatrix) {
                        {-0.5f, -1, 1, 1, 0, 0, 0, 0}};
   Matrix turn = Identity();  // rotation of +90 degrees about y, row vectors
   turn.m[0][0] = 0, turn.m[0][2] = -1, turn.m[2][0] = 1, turn.m[2][2] = 0;
-  Frame(0xFF000000, [&] {
-    device->SetRenderState(RS_CULLMODE, CULL_NONE);
-    device->SetTransform(TS_WORLD, &turn);
-    SetMaterial(Rgb(1, 1, 1), Rgb(0, 0, 0));
-    SetLight(light);
-    device->SetVertexShader(kFvfNormalTex1);
-    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
-  });
+  DrawLitQuad(light, TS_WORLD, turn, v);
   ExpectPixel(32, 32, 0xFFFFFF);
+}
+
+// Lights are placed in world space and seen through the view: a camera turned 90 degrees
+// about y, looking at a quad and a point light set out along x, sees the same picture as
+// the unturned point-light case.
+TEST_F(LightingTest, LightsAndNormalsFollowTheViewMatrix) {
+  Light light{};
+  light.Type = LIGHT_POINT;
+  light.Diffuse = Rgb(1, 1, 1);
+  light.Position = {-1, 0, 0};
+  light.Range = 10;
+  light.Attenuation1 = 1;
+  NormalVertex v[4] = {{0.5f, 1, 1, -1, 0, 0, 0, 0},
+                       {0.5f, 1, -1, -1, 0, 0, 0, 0},
+                       {0.5f, -1, 1, -1, 0, 0, 0, 0},
+                       {0.5f, -1, -1, -1, 0, 0, 0, 0}};
+  Matrix view = Identity();  // rotation of -90 degrees about y: world (x, y, z) is seen at (-z, y, x)
+  view.m[0][0] = 0, view.m[0][2] = 1, view.m[2][0] = -1, view.m[2][2] = 0;
+  DrawLitQuad(light, TS_VIEW, view, v);
+  float d = std::sqrt(4.25f), lit = (1.5f / d) / d;
+  ExpectPixel(32, 32, Rgb8(lit, lit, lit));
 }
