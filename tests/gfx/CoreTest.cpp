@@ -19,7 +19,17 @@ struct LitVertex {  // 0x42
 
 }  // namespace
 
-using CoreTest = RenderFixture;
+class CoreTest : public RenderFixture {
+ protected:
+  // Pixels x0..x1, y0..y1 are colour exactly; a two-pixel frame around them is black.
+  void ExpectOnlyRectangle(int x0, int y0, int x1, int y1, uint32_t colour) {
+    for (int y = y0 - 2; y <= y1 + 2; ++y)
+      for (int x = x0 - 2; x <= x1 + 2; ++x) {
+        bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+        ExpectPixel(x, y, inside ? colour : 0x000000, 0);
+      }
+  }
+};
 
 TEST_F(CoreTest, ClearFillsTheWholeViewAndPresentsItsSize) {
   Frame(0xFF336699, [] {});
@@ -50,11 +60,25 @@ TEST_F(CoreTest, PretransformedQuadLandsOnExactPixels) {
     device->SetVertexShader(kFvfScreen);
     ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
   });
-  for (int y = 18; y <= 41; ++y)
-    for (int x = 8; x <= 31; ++x) {
-      bool inside = x >= 10 && x <= 29 && y >= 20 && y <= 39;
-      ExpectPixel(x, y, inside ? 0xFF0000 : 0x000000, 0);
-    }
+  ExpectOnlyRectangle(10, 20, 29, 39, 0xFF0000);
+}
+
+// Transformed vertices land on the same grid: screen x = (ndc x + 1) x 32 with pixel
+// centres on whole numbers, so corners at (10.25, 20.25) and (30.25, 40.25) cover pixels
+// 11..30 and 21..40.
+TEST_F(CoreTest, TransformedQuadFollowsThePixelCentreRule) {
+  const float left = 10.25f / 32 - 1, right = 30.25f / 32 - 1, top = 1 - 20.25f / 32, bottom = 1 - 40.25f / 32;
+  LitVertex quad[4] = {{left, top, 0.5f, 0xFFFF0000},
+                       {right, top, 0.5f, 0xFFFF0000},
+                       {left, bottom, 0.5f, 0xFFFF0000},
+                       {right, bottom, 0.5f, 0xFFFF0000}};
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetTexture(0, nullptr);
+    device->SetVertexShader(kFvfLit);
+    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)));
+  });
+  ExpectOnlyRectangle(11, 21, 30, 40, 0xFF0000);
 }
 
 TEST_F(CoreTest, VertexBufferTriangleWithTransforms) {
