@@ -122,9 +122,6 @@ Pipeline::Pipeline() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
-  glVertexAttrib3f(kNormal, 0, 0, 0);
-  glVertexAttrib4f(kDiffuse, 1, 1, 1, 1);
-  glVertexAttrib4f(kSpecular, 0, 0, 0, 0);
   glGenSamplers(kBlendStages, samplers_);
   glGenBuffers(2, streams_);
   glFrontFace(GL_CCW);  // clockwise on the caller's screen is counter-clockwise here
@@ -318,6 +315,10 @@ void Pipeline::ApplyAttributes(const VertexLayout& layout, uint32_t vertexBuffer
   optional(kNormal, layout.normal, 3, GL_FLOAT, GL_FALSE);
   optional(kDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
   optional(kSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+  // A draw from an array may leave the attribute's constant value undefined: restate the
+  // colours a vertex without them has.
+  if (layout.diffuse < 0) glVertexAttrib4f(kDiffuse, 1, 1, 1, 1);
+  if (layout.specular < 0) glVertexAttrib4f(kSpecular, 0, 0, 0, 0);
   for (uint32_t i = 0; i < VertexLayout::kMaxTexCoords; ++i)
     optional(kTexCoord0 + i, i < layout.texCoordCount ? layout.texCoords[i] : -1, 2, GL_FLOAT, GL_FALSE);
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -105,3 +105,25 @@ TEST_F(CoreTest, VertexBufferTriangleWithTransforms) {
   ExpectPixel(32, 8, 0x000000);
   vb->Release();
 }
+
+// A vertex without a diffuse colour is opaque white and one without a specular colour adds
+// none, also right after a draw whose vertices had both.
+TEST_F(CoreTest, MissingVertexColoursTakeTheirDefaults) {
+  struct {
+    float x, y, z;
+    Color diffuse, specular;
+  } coloured[3] = {{-1, 1, 0.5f, 0xFFFF0000, 0xFF0000FF}, {0, 1, 0.5f, 0xFFFF0000, 0xFF0000FF},
+                   {-1, -1, 0.5f, 0xFFFF0000, 0xFF0000FF}};
+  Vector3 bare[3] = {{0, 1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}};
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetRenderState(RS_SPECULARENABLE, 1);
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    device->SetVertexShader(FVF_XYZ | FVF_DIFFUSE | FVF_SPECULAR);
+    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLELIST, 1, coloured, sizeof coloured[0]));
+    device->SetVertexShader(FVF_XYZ);
+    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLELIST, 1, bare, sizeof bare[0]));
+  });
+  ExpectPixel(8, 16, 0xFF00FF);
+  ExpectPixel(56, 16, 0xFFFFFF);
+}
