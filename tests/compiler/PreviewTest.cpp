@@ -9,6 +9,7 @@
 #include "scene/LightObject.h"
 #include "tests/compiler/CompileFixture.h"
 #include "tools/ImageWriter.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 
@@ -16,19 +17,9 @@ namespace {
 // presented pixels.
 const scene_objects::Window& DrawPreview(gfx::Device* device, const gfx::Vector3& eye, const gfx::Vector3& at) {
   scene_objects::Window& window = scene_objects::SharedWindow();
-  gfx::PresentParameters view{};
-  view.BackBufferFormat = gfx::FMT_X8R8G8B8;
-  view.BackBufferCount = 1;
-  view.SwapEffect = gfx::SWAPEFFECT_DISCARD;
-  view.DeviceWindow = &window;
-  view.Windowed = true;
-  gfx::SwapChain* swapChain = nullptr;
-  EXPECT_EQ(gfx::OK, device->CreateAdditionalSwapChain(&view, &swapChain));
-  gfx::Surface* backBuffer = nullptr;
-  gfx::Surface* depth = nullptr;
-  swapChain->GetBackBuffer(0, gfx::BACKBUFFER_TYPE_MONO, &backBuffer);
-  device->GetDepthStencilSurface(&depth);
-  device->SetRenderTarget(backBuffer, depth);
+  gfx::SwapChain* swapChain = testing_support::CreateViewSwapChain(device, &window);
+  EXPECT_NE(nullptr, swapChain);
+  if (!swapChain) return window;
 
   gfx::Matrix world, camera, projection;
   const gfx::Vector3 up = {0, 1, 0};
@@ -45,8 +36,6 @@ const scene_objects::Window& DrawPreview(gfx::Device* device, const gfx::Vector3
   theBspCompiler.Render(Vector3(eye.x, eye.y, eye.z));
   device->EndScene();
   swapChain->Present(nullptr, nullptr, nullptr, nullptr);
-  backBuffer->Release();
-  depth->Release();
   swapChain->Release();
   return window;
 }

@@ -14,22 +14,7 @@ GeometryDevice::GeometryDevice(uint32_t width, uint32_t height) : width_(width),
   // size, so every swap chain fits.
   device_ = testing_support::CreateDisplaySizedDevice(d3d_, this);
   if (!device_) return;
-  gfx::DisplayMode mode{};
-  d3d_->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &mode);
-  gfx::PresentParameters view{};
-  view.BackBufferFormat = mode.Format;
-  view.BackBufferCount = 1;
-  view.SwapEffect = gfx::SWAPEFFECT_DISCARD;
-  view.DeviceWindow = this;
-  view.Windowed = true;
-  if (gfx::Failed(device_->CreateAdditionalSwapChain(&view, &swapChain_))) return;
-  gfx::Surface* backBuffer = nullptr;
-  gfx::Surface* depth = nullptr;
-  swapChain_->GetBackBuffer(0, gfx::BACKBUFFER_TYPE_MONO, &backBuffer);
-  device_->GetDepthStencilSurface(&depth);
-  device_->SetRenderTarget(backBuffer, depth);
-  backBuffer->Release();
-  depth->Release();
+  swapChain_ = testing_support::CreateViewSwapChain(device_, this);
 }
 
 GeometryDevice::~GeometryDevice() {

@@ -22,20 +22,8 @@ void RenderFixture::SetUp() {
   ASSERT_EQ(OK, d3d->GetAdapterDisplayMode(ADAPTER_DEFAULT, &mode));
   device = testing_support::CreateDisplaySizedDevice(d3d, &window, PRESENTFLAG_LOCKABLE_BACKBUFFER);
   ASSERT_NE(nullptr, device);
-  PresentParameters view{};
-  view.BackBufferFormat = mode.Format;
-  view.BackBufferCount = 1;
-  view.SwapEffect = SWAPEFFECT_DISCARD;
-  view.DeviceWindow = &window;
-  view.Windowed = true;
-  ASSERT_EQ(OK, device->CreateAdditionalSwapChain(&view, &swapChain));
-  Surface* backBuffer = nullptr;
-  Surface* depth = nullptr;
-  ASSERT_EQ(OK, swapChain->GetBackBuffer(0, BACKBUFFER_TYPE_MONO, &backBuffer));
-  ASSERT_EQ(OK, device->GetDepthStencilSurface(&depth));
-  ASSERT_EQ(OK, device->SetRenderTarget(backBuffer, depth));
-  backBuffer->Release();
-  depth->Release();
+  swapChain = testing_support::CreateViewSwapChain(device, &window);
+  ASSERT_NE(nullptr, swapChain);
 }
 
 void RenderFixture::TearDown() {

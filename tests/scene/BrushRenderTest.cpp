@@ -10,6 +10,7 @@
 #include "platform/sys/Paths.h"
 #include "scene/CSGObject.h"
 #include "tests/gfx/RenderFixture.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 
@@ -22,20 +23,8 @@ class BrushRender : public RenderFixture, public Services {
 
   void SetUp() override {
     RenderFixture::SetUp();
-    gfx::PresentParameters view{};
-    view.BackBufferFormat = gfx::FMT_X8R8G8B8;
-    view.BackBufferCount = 1;
-    view.SwapEffect = gfx::SWAPEFFECT_DISCARD;
-    view.DeviceWindow = &big;
-    view.Windowed = true;
-    ASSERT_EQ(gfx::OK, device->CreateAdditionalSwapChain(&view, &bigChain));
-    gfx::Surface* back = nullptr;
-    gfx::Surface* depth = nullptr;
-    ASSERT_EQ(gfx::OK, bigChain->GetBackBuffer(0, gfx::BACKBUFFER_TYPE_MONO, &back));
-    ASSERT_EQ(gfx::OK, device->GetDepthStencilSurface(&depth));
-    ASSERT_EQ(gfx::OK, device->SetRenderTarget(back, depth));
-    back->Release();
-    depth->Release();
+    bigChain = testing_support::CreateViewSwapChain(device, &big);
+    ASSERT_NE(nullptr, bigChain);
     Services::Install(this);
 
     const std::string path = "c:\\Pelloq\\Dravik\\models\\wedge.j";

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/SwapChain.h"
 
 namespace testing_support {
 
@@ -24,6 +26,29 @@ gfx::Device* CreateDisplaySizedDevice(gfx::Direct3D* d3d, gfx::PresentTarget* fo
                                     gfx::CREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
     return nullptr;
   return device;
+}
+
+gfx::SwapChain* CreateViewSwapChain(gfx::Device* device, gfx::PresentTarget* window) {
+  gfx::PresentParameters view{};
+  view.BackBufferFormat = gfx::FMT_X8R8G8B8;
+  view.BackBufferCount = 1;
+  view.SwapEffect = gfx::SWAPEFFECT_DISCARD;
+  view.DeviceWindow = window;
+  view.Windowed = true;
+  gfx::SwapChain* swapChain = nullptr;
+  if (gfx::Failed(device->CreateAdditionalSwapChain(&view, &swapChain))) return nullptr;
+  gfx::Surface* backBuffer = nullptr;
+  gfx::Surface* depth = nullptr;
+  swapChain->GetBackBuffer(0, gfx::BACKBUFFER_TYPE_MONO, &backBuffer);
+  device->GetDepthStencilSurface(&depth);
+  const bool targeted = backBuffer && depth && gfx::Succeeded(device->SetRenderTarget(backBuffer, depth));
+  if (backBuffer) backBuffer->Release();
+  if (depth) depth->Release();
+  if (!targeted) {
+    swapChain->Release();
+    return nullptr;
+  }
+  return swapChain;
 }
 
 }  // namespace testing_support
