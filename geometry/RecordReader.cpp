@@ -4,6 +4,21 @@
 
 #include "geometry/Vector3.h"
 
+namespace {
+
+uint32_t U32At(const unsigned char* b) {
+  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+float FloatAt(const unsigned char* b) {
+  const uint32_t bits = U32At(b);
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+}  // namespace
+
 RecordReader::RecordReader(const void* data, size_t size)
     : begin_(static_cast<const unsigned char*>(data)), cursor_(begin_), end_(begin_ + size) {}
 
@@ -27,21 +42,20 @@ uint16_t RecordReader::U16() {
 uint32_t RecordReader::U32() {
   unsigned char b[4];
   Take(b, 4);
-  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  return U32At(b);
 }
 
 float RecordReader::F32() {
-  const uint32_t bits = U32();
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
+  unsigned char b[4];
+  Take(b, 4);
+  return FloatAt(b);
 }
 
+// All three floats or none: a record that ends inside the vector yields (0, 0, 0).
 Vector3 RecordReader::Vec3() {
-  const float x = F32();
-  const float y = F32();
-  const float z = F32();
-  return Vector3(x, y, z);
+  unsigned char b[12];
+  Take(b, sizeof b);
+  return Vector3(FloatAt(b), FloatAt(b + 4), FloatAt(b + 8));
 }
 
 void RecordReader::CString(char* buffer, size_t capacity) {

@@ -67,3 +67,18 @@ TEST(RecordReaderTest, FittingStringsNeedANulInsideTheSpanAndRoomInTheField) {
     EXPECT_STREQ(field, c.ok ? c.bytes.c_str() : "");
   }
 }
+
+// A vector cut by the record's end yields nothing of it: not the one or two floats that fit.
+TEST(RecordReaderTest, AVectorCutByTheEndIsReadWholeOrNotAtAll) {
+  for (size_t size : {0u, 4u, 8u, 11u}) {
+    RecordWriter out;
+    out.Vec3(Vector3(1, 2, 3));
+    RecordReader in(out.Bytes().data(), size);
+    const Vector3 v = in.Vec3();
+    EXPECT_EQ(v.x, 0) << size;
+    EXPECT_EQ(v.y, 0) << size;
+    EXPECT_EQ(v.z, 0) << size;
+    EXPECT_EQ(in.Consumed(), 0u) << size;
+    EXPECT_FALSE(in.Ok()) << size;
+  }
+}
