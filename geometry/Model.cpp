@@ -89,7 +89,7 @@ void Model::Init() {
     uv[m].clear();
     frames[m].clear();
     normals[m].clear();
-    texName[m].clear();
+    texName[m].reset();
   }
 }
 
@@ -197,9 +197,9 @@ bool Model::CreateBuffers(gfx::Device* device) {
 void Model::RegisterTextures() {
   TextureSource* textures = TextureSource::Get();
   for (int m = 0; m <= lastMesh; ++m) {
-    if (texName[m].empty() || !textures) continue;
+    if (!texName[m] || texName[m]->empty() || !textures) continue;
     std::string doubled;
-    for (char c : texName[m]) {
+    for (char c : *texName[m]) {
       doubled += c;
       if (c == '\\') doubled += c;
     }
@@ -464,7 +464,7 @@ bool Model::ParseHeader(char** cursor, bool* isText) {
 bool Model::BeginMesh() {
   if (lastMesh + 1 >= kMaxMeshes) return Fail("Too many objects in file loading, aborting");
   ++lastMesh;
-  texName[lastMesh].clear();
+  texName[lastMesh].reset();
   meshHasGeometry_ = false;
   return true;
 }
@@ -500,12 +500,10 @@ void Model::CommitFrame(std::vector<Vector3>&& positions) {
   ++frameCounter;
 }
 
-// A texture block whose coordinate count is not the mesh's vertex count leaves the mesh
-// untextured.
-void Model::StoreTexture(int count, std::vector<Vector3>&& pairs, std::string&& name) {
-  const bool matches = count == nverts[lastMesh];
-  uv[lastMesh] = matches ? std::move(pairs) : std::vector<Vector3>();
-  texName[lastMesh] = matches ? std::move(name) : std::string();
+// The block holds one pair per vertex of the mesh, whatever count it states.
+void Model::StoreTexture(std::vector<Vector3>&& pairs, std::string&& name) {
+  uv[lastMesh] = std::move(pairs);
+  texName[lastMesh] = std::move(name);
 }
 
 // Texture coordinates that do not match the mesh's vertices (given before its geometry)
@@ -513,7 +511,7 @@ void Model::StoreTexture(int count, std::vector<Vector3>&& pairs, std::string&& 
 void Model::FinishMesh() {
   if (uv[lastMesh].size() != static_cast<size_t>(nverts[lastMesh])) {
     uv[lastMesh].clear();
-    texName[lastMesh].clear();
+    texName[lastMesh].reset();
   }
 }
 
@@ -657,9 +655,8 @@ bool Model::ParseTextureInfo(char** cursor) {
   int kind;
   if (!ReadToken(cursor, token, &kind)) return false;
   if (kind != kTokenOpenBrace) return Fail("bad open brace 3");
-  if (!ReadToken(cursor, token, &kind)) return false;
-  const int count = ToInt(token);
-  if (!ReadToken(cursor, token, &kind)) return false;
+  // Two tokens (a count and its separator, written by some tools as anything) are skipped.
+  if (!ReadToken(cursor, token, &kind) || !ReadToken(cursor, token, &kind)) return false;
   std::vector<Vector3> pairs(nverts[lastMesh], Vector3(0, 0, 0));
   for (Vector3& pair : pairs) {
     double u, v;
@@ -670,7 +667,7 @@ bool Model::ParseTextureInfo(char** cursor) {
   if (kind != kTokenTextureName) return Fail("bad texture file name");
   std::string name;
   if (!ReadNameTokens(cursor, kMaxNameLength, &name)) return false;
-  StoreTexture(count, std::move(pairs), std::move(name));
+  StoreTexture(std::move(pairs), std::move(name));
   return true;
 }
 
@@ -849,9 +846,10 @@ bool Model::ReadGeometryChunk(char** cursor) {
   return true;
 }
 
+// The chunk's third head field is not a count that can be trusted: the pairs follow the mesh.
 bool Model::ReadTextureChunk(char** cursor) {
-  unsigned ignored, count, marker;
-  if (!ReadU16(cursor, &ignored) || !ReadU32(cursor, &ignored) || !ReadU16(cursor, &count)) return false;
+  unsigned ignored, marker;
+  if (!ReadU16(cursor, &ignored) || !ReadU32(cursor, &ignored) || !ReadU16(cursor, &ignored)) return false;
   std::vector<Vector3> pairs(nverts[lastMesh], Vector3(0, 0, 0));
   for (Vector3& pair : pairs) {
     if (!ReadF32(cursor, &pair.x) || !ReadF32(cursor, &pair.y)) return false;
@@ -860,7 +858,7 @@ bool Model::ReadTextureChunk(char** cursor) {
   if (marker != kTagTextureName) return Fail("bad texture file name");
   std::string name;
   if (!ReadChunkName(cursor, &name) || !ReadU16(cursor, &ignored)) return false;
-  StoreTexture(static_cast<int>(count), std::move(pairs), std::move(name));
+  StoreTexture(std::move(pairs), std::move(name));
   return true;
 }
 

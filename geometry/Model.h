@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,9 @@ class Model {
   int numFrames[kMaxMeshes];
   int lastMesh = -1;
   int frameCounter = 0;
-  // Texture file names; empty when the mesh names none.
-  std::string texName[kMaxMeshes];
+  // Texture file names; none when the mesh has no texture block. A block may name an empty
+  // file, which is kept apart from none so that the mesh is saved as it was read.
+  std::optional<std::string> texName[kMaxMeshes];
   int currentFrame = 0;
   int meshType[kMaxMeshes];
   gfx::VertexBuffer* billboardVB = nullptr;
@@ -169,7 +171,7 @@ class Model {
   void CommitGeometry(std::vector<Vector3>&& positions, std::vector<Vector3>&& triangles);
   bool BeginKeyFrame(int count);
   void CommitFrame(std::vector<Vector3>&& positions);
-  void StoreTexture(int count, std::vector<Vector3>&& pairs, std::string&& name);
+  void StoreTexture(std::vector<Vector3>&& pairs, std::string&& name);
   void FinishMesh();
   void ComputeTotals();
   void RegisterTextures();

@@ -154,8 +154,8 @@ void ModelObject::WriteMesh(RecordWriter& out, int m) const {
   out.I32(nfaces[m]);
   out.I32(numFrames[m]);
   out.I32(texId[m]);
-  out.I32(texName[m].empty() ? 0 : 1);
-  if (!texName[m].empty()) out.CString(texName[m].c_str());
+  out.I32(texName[m] ? 1 : 0);
+  if (texName[m]) out.CString(texName[m]->c_str());
   for (size_t i = 0; i < verts[m].size(); ++i) {
     out.Vec3(verts[m][i]);
     out.Vec3(i < uv[m].size() ? uv[m][i] : Vector3(0, 0, 0));
@@ -219,7 +219,7 @@ bool ModelObject::ReadMesh(RecordReader& in, int m, int* vertexTotal, int* faceT
   nfaces[m] = f;
   numFrames[m] = k;
   texId[m] = id;
-  texName[m] = name;
+  texName[m] = named ? std::optional<std::string>(name) : std::nullopt;
   verts[m].resize(static_cast<size_t>(n));
   uv[m].resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {

@@ -54,7 +54,7 @@ TEST(ModelAssetsTest, EverySampleModelLoadsCleanly) {
     ASSERT_GE(model.lastMesh, 0) << file;
     for (int m = 0; m <= model.lastMesh; ++m) {
       EXPECT_GT(model.nfaces[m], 0) << file;
-      EXPECT_FALSE(model.texName[m].empty()) << file << " mesh " << m;
+      EXPECT_NE("", model.texName[m].value_or("")) << file << " mesh " << m;
       Vector3 centre(0, 0, 0);
       for (const Vector3& p : model.verts[m]) centre = centre + p * (1.0f / model.nverts[m]);
       int first = 0;

@@ -178,7 +178,7 @@ TEST(ModelTextFormTest, TwoObjectsWithVertexBaseAxesAndTexture) {
   // The unknown item is skipped; index 0 of the second object is global vertex 3.
   ASSERT_EQ(1, model.nfaces[1]);
   ExpectVector({5, 4, 3}, model.faces[1][0]);
-  EXPECT_TRUE(model.texName[1].empty());
+  EXPECT_FALSE(model.texName[1].has_value());
   EXPECT_TRUE(model.uv[1].empty());
 }
 
@@ -263,23 +263,37 @@ TEST(ModelTextFormTest, UnknownItemWithNestedBlockEndsAtInnerBrace) {
   EXPECT_EQ(0, model.lastMesh);
 }
 
-TEST(ModelTextFormTest, MismatchedTextureCoordinatesLeaveMeshUntextured) {
+// The count before the pairs is not trusted: one pair per vertex is read whatever it says.
+TEST(ModelTextFormTest, TextureBlocksGiveOnePairPerVertexWhateverTheirCount) {
   const std::string geometry = "Geometry { 3; 0,0,0; 1,0,0; 0,1,0; 1; 0,1,2; }";
-  const std::string texture = "TextureInfo { 3; 0,0; 1,0; 0,1; TextureName wall.bmp }";
-  const struct {
-    std::string body;
-    bool textured;
-  } cases[] = {
-      {geometry + " " + texture, true},
-      {"TextureInfo { 0; TextureName wall.bmp } " + geometry, false},  // before the geometry
-      {geometry + " TextureInfo { 4; 0,0; 1,0; 0,1; TextureName wall.bmp }", false},
-  };
-  for (const auto& c : cases) {
+  for (const char* count : {"0", "3", "7"}) {
+    const std::string texture =
+        std::string("TextureInfo { ") + count + "; 0.5,0.25; 1,0; 0,1; TextureName wall.bmp }";
     Model model;
-    ASSERT_TRUE(ParseBytes(model, "Tindercap 0.01\nBox { " + c.body + " }\n")) << c.body;
-    EXPECT_EQ(c.textured, !model.texName[0].empty()) << c.body;
-    EXPECT_EQ(c.textured ? 3u : 0u, model.uv[0].size()) << c.body;
+    ASSERT_TRUE(ParseBytes(model, "Tindercap 0.01\nBox { " + geometry + " " + texture + " }\n")) << count;
+    EXPECT_EQ("wall.bmp", model.texName[0]) << count;
+    ASSERT_EQ(3u, model.uv[0].size()) << count;
+    ExpectVector({0.5f, 0.25f, 0}, model.uv[0][0]);
+    ExpectVector({0, 1, 0}, model.uv[0][2]);
   }
+}
+
+// A texture block before the geometry has no vertex to give coordinates to.
+TEST(ModelTextFormTest, TextureBlockBeforeTheGeometryLeavesTheMeshUntextured) {
+  Model model;
+  ASSERT_TRUE(ParseBytes(model, "Tindercap 0.01\nBox { TextureInfo { 0; TextureName wall.bmp } "
+                                "Geometry { 3; 0,0,0; 1,0,0; 0,1,0; 1; 0,1,2; } }\n"));
+  EXPECT_FALSE(model.texName[0].has_value());
+  EXPECT_TRUE(model.uv[0].empty());
+}
+
+// "TextureName }" names an empty file, which is not the same as naming none.
+TEST(ModelTextFormTest, AnEmptyTextureNameIsKeptApartFromNone) {
+  Model model;
+  ASSERT_TRUE(ParseBytes(model, "Tindercap 0.01\nBox { Geometry { 1; 0,0,0; 0; } TextureInfo { 1; 0,0; TextureName } }"));
+  ASSERT_TRUE(model.texName[0].has_value());
+  EXPECT_EQ("", *model.texName[0]);
+  EXPECT_EQ(1u, model.uv[0].size());
 }
 
 // Every failure: the text, and the messages it shows in order.
@@ -400,7 +414,11 @@ class Bytes {
     return U16(5);
   }
   Bytes& Texture(const std::vector<float>& pairs, const std::string& name) {
-    U16(3).Head().U16(pairs.size() / 2);
+    return Texture(pairs, name, pairs.size() / 2);
+  }
+  // A texture chunk whose third head field holds `count`.
+  Bytes& Texture(const std::vector<float>& pairs, const std::string& name, unsigned count) {
+    U16(3).Head().U16(count);
     for (float f : pairs) F32(f);
     return U16(2).Name(name).U16(0);
   }
@@ -455,6 +473,26 @@ TEST(ModelBinaryFormTest, ObjectsFramesMatricesAndUnknownChunks) {
   EXPECT_DOUBLE_EQ(12, model.tm[2][1].m[0][0]);
   EXPECT_DOUBLE_EQ(13, model.tm[2][1].m[1][0]);
   EXPECT_DOUBLE_EQ(23, model.tm[2][1].m[2][3]);
+}
+
+// The third head field of a texture chunk is not trusted, and a lone NUL names an empty file.
+TEST(ModelBinaryFormTest, TextureChunksGiveOnePairPerVertexWhateverTheirHead) {
+  const struct {
+    unsigned count;
+    std::string name;
+  } cases[] = {{0, "wall.bmp"}, {3, "wall.bmp"}, {9, "wall.bmp"}, {3, ""}};
+  for (const auto& c : cases) {
+    Bytes b;
+    b.Text("Tindercap 0.02").Object("Box").Geometry({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    b.Texture({0.5f, 0.25f, 1, 0, 0, 1}, c.name, c.count).U16(5).Terminator();
+    Model model;
+    ASSERT_TRUE(ParseBytes(model, b.str())) << c.count;
+    ASSERT_TRUE(model.texName[0].has_value()) << c.count;
+    EXPECT_EQ(c.name, *model.texName[0]) << c.count;
+    ASSERT_EQ(3u, model.uv[0].size()) << c.count;
+    ExpectVector({0.5f, 0.25f, 0}, model.uv[0][0]);
+    ExpectVector({0, 1, 0}, model.uv[0][2]);
+  }
 }
 
 TEST(ModelBinaryFormTest, EveryTruncationIsRefusedWithAMessage) {

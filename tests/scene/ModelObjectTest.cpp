@@ -124,6 +124,27 @@ TEST_F(ModelObjectTest, RecordSizeAndByteExactRoundTripThroughLoadAndClone) {
   delete copy;
 }
 
+// A mesh may name an empty texture file (flag 1 and a lone NUL); that is not "no name", and
+// both re-save as they were read, through a load and a clone.
+TEST_F(ModelObjectTest, AnEmptyTextureNameAndNoNameEachReSaveAsRead) {
+  auto object = HandMade();
+  const std::string unnamed = Record(*object);
+  object->texName[1] = "";
+  const std::string emptyNamed = Record(*object);
+  EXPECT_EQ(emptyNamed.size(), unnamed.size() + 1);
+  for (const std::string* record : {&unnamed, &emptyNamed}) {
+    auto loaded = Load(*record);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->texName[1].has_value(), record == &emptyNamed);
+    EXPECT_EQ(Record(*loaded), *record);
+    BaseObject* copy = nullptr;
+    loaded->Clone(&copy, false);
+    copy->SwapIn();
+    EXPECT_EQ(Record(*static_cast<ModelObject*>(copy)), *record);
+    delete copy;
+  }
+}
+
 TEST_F(ModelObjectTest, CloneLeavesAnUntexturedMeshWithoutCoordinatesAndKeepsColours) {
   auto object = HandMade();
   Vector3* position;
