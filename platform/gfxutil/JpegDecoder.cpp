@@ -36,19 +36,19 @@ uint32_t Pixel(const JSAMPLE* p, J_COLOR_SPACE space) {
   return 0xFF000000 | (p[0] << 16) | (p[1] << 8) | p[2];
 }
 
+// The picture grows row by row as the rows decode, so that a small file whose header
+// claims a large picture costs only the rows its data really holds before it fails.
 void ReadScanlines(JpegContext* context) {
   jpeg_decompress_struct* info = &context->info;
   Image& image = context->image;
   image.width = static_cast<int>(info->output_width);
   image.height = static_cast<int>(info->output_height);
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
   context->row.resize(static_cast<size_t>(info->output_width) * info->output_components);
   while (info->output_scanline < info->output_height) {
     JSAMPROW row = context->row.data();
-    size_t y = info->output_scanline;
     jpeg_read_scanlines(info, &row, 1);
     for (int x = 0; x < image.width; ++x) {
-      image.pixels[y * image.width + x] = Pixel(row + x * info->output_components, info->out_color_space);
+      image.pixels.push_back(Pixel(row + x * info->output_components, info->out_color_space));
     }
   }
 }

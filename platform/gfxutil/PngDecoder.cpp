@@ -66,6 +66,10 @@ bool Decode(PngContext* context) {
     return false;
   }
   png_set_user_limits(context->png, kMaxImageSide, kMaxImageSide);
+  // Only the header, palette, transparency and pixel chunks make the RGBA picture. Every other
+  // chunk (texts, profiles, unknown ones) is read over in small pieces and never stored: the
+  // library would reserve the whole length a damaged text chunk claims before reading it.
+  png_set_keep_unknown_chunks(context->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(context->png, context, ReadBytes);
   png_read_info(context->png, context->info);
   RequestRgba(context);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include "platform/gfxutil/ImageFile.h"
 #include "tests/support/TestDrives.h"
@@ -134,6 +140,52 @@ TEST(ImageDecodersTest, HugeDeclaredSizesFail) {
   bmp = tools::EncodeBmp(TestPicture(6), 24);
   bmp[22] = 0, bmp[23] = 0, bmp[24] = 0, bmp[25] = 0x80;  // height -2^31
   EXPECT_FALSE(Decode(bmp, &decoded));
+}
+
+// The process's peak of mapped memory in megabytes.
+long PeakMegabytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kilobytes = 0;
+  while (status && std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, "VmPeak:", 7) == 0) kilobytes = std::atol(line + 7);
+  }
+  if (status) std::fclose(status);
+  return kilobytes / 1024;
+}
+
+// How many megabytes `work` makes the process map at its peak, allocations that are never
+// touched included. Runs in a child process, whose peak starts at what it inherits.
+long PeakGrowthMegabytes(const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const long before = PeakMegabytes();
+    work();
+    _exit(static_cast<int>(std::min(PeakMegabytes() - before, 255L)));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// A few bytes that claim a large amount of data must be refused without reserving it.
+TEST(ImageDecodersTest, SmallDamagedFilesThatClaimMuchAreRefusedCheaply) {
+  // A valid 1 x 1 PNG with a text chunk after its header that claims a gigabyte.
+  std::vector<uint8_t> png = tools::EncodePng(Image{1, 1, {0xFF000000}}, true);
+  const uint8_t text[] = {0x40, 0, 0, 0, 't', 'E', 'X', 't', 'K', 'e', 'y', 0, 'v'};
+  png.insert(png.begin() + 33, text, text + sizeof text);
+  // An arithmetic-coded 7,710 x 7,710 frame whose scan holds no data and no end marker.
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+  jpeg.insert(jpeg.end(), 64, 1);
+  const uint8_t frame[] = {0xFF, 0xC9, 0, 17, 8, 0x1E, 0x1E, 0x1E, 0x1E, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0,
+                           0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0, 3, 0, 0, 63, 0};
+  jpeg.insert(jpeg.end(), frame, frame + sizeof frame);
+
+  for (const std::vector<uint8_t>* bytes : {&png, &jpeg}) {
+    Image decoded;
+    EXPECT_FALSE(Decode(*bytes, &decoded)) << bytes->size();
+    EXPECT_LT(PeakGrowthMegabytes([&] { Decode(*bytes, &decoded); }), 16) << bytes->size();
+  }
 }
 
 class ImageFileTest : public ::testing::Test {
