@@ -315,14 +315,7 @@ void MyBspCompiler::SaveBspMap(const char* path) {
     if (object->IsSceneObject() && !IsType(object, "CSGObject")) object->Save(block);
   });
   block.U16(BspMapFormat::kObjectTag);
-  std::string section;
-  if (theTextureManager) {
-    section.resize(TextureManager::kMaxSectionSize);
-    char* cursor = section.data();
-    int size = 0;
-    theTextureManager->WriteSection(&cursor, &size);
-    section.resize(size_t(size));
-  }
+  const std::string section = TextureManager::SectionOf(theTextureManager);
   if (block.Size() + section.size() > BspMapFormat::kMaxObjectBlockBytes) {
     sys::MessageBox("The map's objects take more than 500,000 bytes; the map was not exported.");
     return;

@@ -471,6 +471,17 @@ void TextureManager::WriteSection(char** cursor, int* size) {
   PutU32(&lengthField, static_cast<uint32_t>(length));
 }
 
+std::string TextureManager::SectionOf(TextureManager* table) {
+  static constexpr char kEmptySection[] = {kSectionType, 0, 10, 0, 0, 0, 1, 0, 0, 0};
+  if (!table) return std::string(kEmptySection, sizeof kEmptySection);
+  std::string section(kMaxSectionSize, '\0');
+  char* cursor = section.data();
+  int size = 0;
+  table->WriteSection(&cursor, &size);
+  section.resize(static_cast<size_t>(size));
+  return section;
+}
+
 void TextureManager::ReadSection(char** cursor, int* size, const char* end) {
   struct Entry {
     std::string name, path;

@@ -93,6 +93,9 @@ class TextureManager : public TextureSource {
 
   // The texture section (record type 5).
   void WriteSection(char** cursor, int* size);
+  // The texture section of `table`, or of an empty table when there is none, so that every
+  // file that carries a texture section has one.
+  static std::string SectionOf(TextureManager* table);
   // Reads the section after its 6-byte head, up to end at the most.
   virtual void ReadSection(char** cursor, int* size, const char* end);
 

@@ -29,8 +29,6 @@ enum : uint16_t { kModelRecord = 1, kBrushRecord = 4, kLightRecord = 6, kStartRe
 
 constexpr const char* kNoGroupTable = "Big problem could not load the group manager info from open map";
 constexpr const char* kNoTextureTable = "Big problem could not load the texture manager info from open map";
-// An empty texture table's section.
-constexpr unsigned char kEmptyTextureSection[] = {5, 0, 10, 0, 0, 0, 1, 0, 0, 0};
 
 bool IsObjectType(uint16_t type) {
   return type == kModelRecord || type == kBrushRecord || type == kLightRecord || type == kStartRecord ||
@@ -77,20 +75,8 @@ std::string SLManager::SceneBytes() {
   tables.U16(RecordCursor::kBareTag);
   theGroupManager.Save(tables);
   bytes += tables.Bytes();
-  AppendTextureSection(&bytes);
+  bytes += TextureManager::SectionOf(theTextureManager);
   return bytes;
-}
-
-void SLManager::AppendTextureSection(std::string* bytes) {
-  if (!theTextureManager) {
-    bytes->append(reinterpret_cast<const char*>(kEmptyTextureSection), sizeof kEmptyTextureSection);
-    return;
-  }
-  std::vector<char> section(TextureManager::kMaxSectionSize);
-  char* cursor = section.data();
-  int size = 0;
-  theTextureManager->WriteSection(&cursor, &size);
-  bytes->append(section.data(), size);
 }
 
 void SLManager::Save(const char* path) {

@@ -40,7 +40,6 @@ class SLManager {
   // Gives every object an entry of its own after the table was read (or could not be), and
   // frees the entries that no object claims.
   static void CheckEntries();
-  static void AppendTextureSection(std::string* bytes);
 };
 
 extern SLManager theSLManager;

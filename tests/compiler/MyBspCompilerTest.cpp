@@ -184,6 +184,19 @@ TEST_F(CompileDriver, TwoRoomExportReadsBackSectionBySection) {
   EXPECT_EQ(theBspCompiler.pvs, (std::vector<uint8_t>{3, 0, 3, 3, 0, 3}));
 }
 
+// With no texture table the map still carries every section: an empty texture section ends it.
+TEST_F(CompileDriver, ExportWithoutATextureTableEndsWithAnEmptyTextureSection) {
+  AddBrush(CubeRoom());
+  theBspCompiler.Compile();
+  TextureManager* const table = theTextureManager;
+  theTextureManager = nullptr;
+  const std::string file = Export(theBspCompiler, kMapPath);
+  theTextureManager = table;
+  ReadBackExport(theBspCompiler, file);
+  ASSERT_GT(file.size(), 10u);
+  EXPECT_EQ(file.substr(file.size() - 10), std::string("\x05\x00\x0a\x00\x00\x00\x01\x00\x00\x00", 10));
+}
+
 TEST_F(CompileDriver, ObjectsSpanningLeavesAreListedInEachOnce) {
   AddBrush(TwoRooms());
   ModelObject* across = AddModel(Vector3(8, 1, 1), Vector3(12, 2, 2));
