@@ -554,16 +554,8 @@ void BspCompiler::SetUpVisPortals() {
     const BspPortal& portal = *portals[size_t(i)];
     const int32_t a = portal.leaves[0], b = portal.leaves[1];
     const BspPlane plane = GetPortalPlane(portal);
-    float centreA[3], centreB[3];
-    for (int axis = 0; axis < 3; ++axis) {
-      centreA[axis] = (leaves[size_t(a)].boxMin[axis] + leaves[size_t(a)].boxMax[axis]) / 2;
-      centreB[axis] = (leaves[size_t(b)].boxMin[axis] + leaves[size_t(b)].boxMax[axis]) / 2;
-    }
-    int32_t sideA = PointSide(centreA, plane);
-    if (sideA == kOn) {
-      const int32_t sideB = PointSide(centreB, plane);
-      sideA = sideB == kFront ? kBack : sideB == kBack ? kFront : kOn;
-    }
+    int32_t sideA = PairSide(a, b, [&](int32_t leaf) { return FaceSide(leaf, plane); });
+    if (sideA == kOn) sideA = PairSide(a, b, [&](int32_t leaf) { return CentreSide(leaf, plane); });
     if (sideA == kOn) {
       // The portal is left out; the compile goes on over the others and reports that it is
       // incomplete.
@@ -590,6 +582,42 @@ void BspCompiler::SetUpVisPortals() {
     j += 2;
   }
   visPortals.resize(j);
+}
+
+int32_t BspCompiler::PairSide(int32_t a, int32_t b, const std::function<int32_t(int32_t)>& side) {
+  const int32_t sideA = side(a);
+  if (sideA != kOn) return sideA;
+  const int32_t sideB = side(b);
+  return sideB == kFront ? kBack : sideB == kBack ? kFront : kOn;
+}
+
+// A leaf's faces lie on its own side of every plane that bounds it, so the face corner
+// farthest from the portal's plane tells the side; the centre of the leaf's box need not lie
+// in the leaf at all when the leaf is thin and turned.
+int32_t BspCompiler::FaceSide(int32_t leaf, const BspPlane& plane) const {
+  float farthest = 0;
+  int32_t side = kOn;
+  const BspLeaf& record = leaves[size_t(leaf)];
+  for (int32_t f = record.firstFace; f < record.endFace; ++f) {
+    const BspFace& face = faces[size_t(f)];
+    for (int i = 0; i < face.vertexCount; ++i) {
+      float toPlane[3];
+      Sub(plane.point, face.vertices[i].position, toPlane);
+      const float d = std::fabs(Dot(toPlane, plane.normal));
+      if (d > farthest) {
+        farthest = d;
+        side = PointSide(face.vertices[i].position, plane);
+      }
+    }
+  }
+  return side;
+}
+
+int32_t BspCompiler::CentreSide(int32_t leaf, const BspPlane& plane) const {
+  const BspLeaf& record = leaves[size_t(leaf)];
+  float centre[3];
+  for (int axis = 0; axis < 3; ++axis) centre[axis] = (record.boxMin[axis] + record.boxMax[axis]) / 2;
+  return PointSide(centre, plane);
 }
 
 void BspCompiler::ComputeMightSee() {

@@ -118,6 +118,12 @@ class BspCompiler : public BSPMemoryAllocate {
   // them leaves nothing.
   bool ClipBySeparatorLevels(PortalPoints* pass, PortalPoints*& source, PortalPoints*& target);
   bool LeadsSomewhereNew(const uint8_t* mightSee, int32_t visPortal) const;
+  // The side of a portal's plane on which leaf a lies: judged by `side` for a, else opposite
+  // to b's; kOn when neither can be judged.
+  static int32_t PairSide(int32_t a, int32_t b, const std::function<int32_t(int32_t leaf)>& side);
+  // The side of a plane on which a leaf lies, by its faces and by the centre of its box.
+  int32_t FaceSide(int32_t leaf, const BspPlane& plane) const;
+  int32_t CentreSide(int32_t leaf, const BspPlane& plane) const;
 
   std::vector<uint8_t> flowPath_;  // leaves on the current flow's path
 };

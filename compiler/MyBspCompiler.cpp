@@ -5,6 +5,7 @@
 
 #include "compiler/BspMapWriter.h"
 #include "compiler/LightmapLayout.h"
+#include "compiler/PlaneTable.h"
 #include "geometry/BspMapFormat.h"
 #include "geometry/TextureManager.h"
 #include "platform/gfx/GfxConstants.h"
@@ -74,6 +75,7 @@ void MyBspCompiler::Compile() {
     seconds = double(now - mark) / double(sys::QueryPerformanceFrequency());
     mark = now;
   };
+  PlaneTable().ShareFacePlanes(head);
   BuildTree(0, head);
   lap(lastStepTimes.tree);
   BuildPortals();

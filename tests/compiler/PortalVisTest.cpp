@@ -7,19 +7,12 @@
 #include "compiler/BspMath.h"
 #include "geometry/BspMapFormat.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/compiler/CompiledTree.h"
 #include "tests/compiler/SceneBuilder.h"
 
 using testing_support::MessageBoxRecorder;
 
 namespace {
-
-struct Compiled {
-  BspCompiler compiler;
-  ~Compiled() {
-    compiler.FreeVisData();
-    compiler.FreeArrays();
-  }
-};
 
 bool Sees(const BspCompiler& compiler, int from, int to) {
   const std::vector<int32_t> leaves = compiler.VisibleLeaves(from);
@@ -45,7 +38,7 @@ void AddRoomsInALine(SceneBuilder& scene, const std::vector<float>& doorY) {
 TEST(Portals, NodeSquareOfAFloorUsesTheYAxis) {
   SceneBuilder scene;
   scene.AddRect(2, 0, 1, {0, 0, 0}, {4, 2, 0});
-  Compiled c;
+  CompiledTree c;
   scene.Compile(c.compiler, false);
   BspPortal* portal = c.compiler.MakeNodePortal(0);
   // Centre (2, 1, 0); half diagonal |(2, 1, 0)| = sqrt(5); u = (w, 0, 0), v = (0, -w, 0).
@@ -77,7 +70,7 @@ TEST(Portals, NodeSquareAxesTable) {
     const Vector3 b = n.Cross(a);
     SceneBuilder scene;
     scene.AddPolygon({{0, 0, 0}, {a.x, a.y, a.z}, {b.x, b.y, b.z}}, k.normal);
-    Compiled c;
+    CompiledTree c;
     scene.Compile(c.compiler, false);
     BspPortal* portal = c.compiler.MakeNodePortal(0);
     const BspVertex* p = portal->vertices;
@@ -95,7 +88,7 @@ TEST(Portals, NodeSquareAxesTable) {
 }
 
 TEST(Portals, LongerFragmentReplacesTheStoredPortalOfItsLeafPair) {
-  Compiled c;
+  CompiledTree c;
   BspCompiler& compiler = c.compiler;
   compiler.AllocateArrays();
   auto square = [](float size, int a, int b) {
@@ -129,7 +122,7 @@ TEST(Portals, TwoRoomsJoinedByADoorwaySeeEachOther) {
   SceneBuilder scene;
   scene.AddRoomWithDoors({0, 0, 0}, {10, 10, 10}, {{0, 1, {0, 4, 0}, {0, 6, 4}}});
   scene.AddRoomWithDoors({10, 0, 0}, {20, 10, 10}, {{0, 0, {0, 4, 0}, {0, 6, 4}}});
-  Compiled c;
+  CompiledTree c;
   scene.Compile(c.compiler);
   const BspCompiler& compiler = c.compiler;
   ASSERT_EQ(compiler.leafCount, 2);
@@ -155,7 +148,7 @@ TEST(Visibility, ThreeRoomsSeeTheFarRoomOnlyThroughAlignedDoors) {
   for (const Case& c : cases) {
     SceneBuilder scene;
     AddRoomsInALine(scene, c.doorY);
-    Compiled compiled;
+    CompiledTree compiled;
     scene.Compile(compiled.compiler);
     const BspCompiler& compiler = compiled.compiler;
     const int first = compiler.LeafOfPoint(Vector3(5, 5, 5));
@@ -172,7 +165,7 @@ TEST(Visibility, ThreeRoomsSeeTheFarRoomOnlyThroughAlignedDoors) {
 
 TEST(Visibility, UndecidablePortalDirectionIsReportedAndLeftOut) {
   MessageBoxRecorder boxes;
-  Compiled c;
+  CompiledTree c;
   BspCompiler& compiler = c.compiler;
   compiler.AllocateArrays();
   // Two leaves whose box centres both lie on the portal's plane z = 0.
@@ -207,7 +200,7 @@ TEST(Visibility, UndecidablePortalDirectionIsReportedAndLeftOut) {
 TEST(Portals, AFragmentReachingManyLeavesIsNeverKept) {
   // 258 nodes on the one plane z = 0, each with a leaf in front and the next node behind: a
   // square on that plane reaches all 258 leaves. A byte-wide count would wrap to 2.
-  Compiled c;
+  CompiledTree c;
   BspCompiler& compiler = c.compiler;
   compiler.AllocateArrays();
   const int32_t count = 258;

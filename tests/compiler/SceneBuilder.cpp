@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/BspMath.h"
+#include "compiler/PlaneTable.h"
 
 SceneBuilder::~SceneBuilder() {
   for (BspFace& face : faces) BSPMemoryAllocate::FreeFaceArrays(face);
@@ -98,7 +99,9 @@ BspFace* SceneBuilder::MakeList(BspCompiler& compiler) {
 
 void SceneBuilder::Compile(BspCompiler& compiler, bool portalsAndSets) {
   compiler.AllocateArrays();
-  compiler.BuildTree(0, MakeList(compiler));
+  BspFace* list = MakeList(compiler);
+  PlaneTable().ShareFacePlanes(list);
+  compiler.BuildTree(0, list);
   if (!portalsAndSets) return;
   compiler.BuildPortals();
   compiler.ComputePVS();
