@@ -171,18 +171,25 @@ void CsgOperation::Unite(CSGObject* tool, const std::list<CSGObject*>& targets) 
   theUndoManager.RecordCreateDelete({last}, UndoGroupInfo::Capture(), false);
 }
 
-void CsgOperation::PlantTree(BrushData* brush) {
-  if (!brush->tree) brush->tree = new CsgTree;
-  brush->tree->Build(brush, 0, false);
+void CsgOperation::PlantTrees(BrushData* a, BrushData* b) {
+  // One plane table for both, so that both clipping passes agree on coplanar faces.
+  auto table = std::make_shared<CsgPlaneTable>(
+      std::max(CsgPlaneTable::Magnitude(a->worldPolygons), CsgPlaneTable::Magnitude(b->worldPolygons)));
+  for (BrushData* brush : {a, b}) {
+    if (!brush->tree) brush->tree = new CsgTree;
+    brush->tree->planeTable = table;
+    brush->tree->Build(brush, 0, false);
+  }
 }
 
 void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
-  PlantTree(target);
-  PlantTree(other);
+  PlantTrees(target, other);
   CsgTree* q = other->tree->Clone();
-  // The other brush's faces inside the target, or on a target face facing the same way, go;
+  // The other brush's faces go where the target lies in front of them, and where it lies
+  // behind them (a face the target already has);
+  target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, true);
-  // the target's faces inside the other brush go, those on its faces facing the same way stay.
+  // the target's faces go where the other brush lies in front of them.
   other->tree->ClipPolygons(other->tree->root, nullptr, 0, target->tree, true, false);
   AddUndeleted(*q, target->tree);
   delete q;
@@ -190,13 +197,14 @@ void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
 }
 
 void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
-  PlantTree(target);
-  PlantTree(carver);
-  // The target's faces inside the carver go;
+  PlantTrees(target, carver);
+  // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);
-  // the carver's faces inside the target stay, turned to face into the hole.
+  // the carver's faces stay where the target lies both in front of them and behind them,
+  // turned to face into the hole.
   CsgTree* q = carver->tree->Clone();
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, false);
+  target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, true);
   q->Invert();
   AddUndeleted(*q, target->tree);
   delete q;
@@ -204,26 +212,22 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
 }
 
 void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
-  // A target face that no face of the other brush crosses survives or goes whole.
-  std::vector<int> touched(target->PolygonCount(), 0);
-  for (const BrushPolygon& q : other->worldPolygons)
-    for (int j = 0; j < target->PolygonCount(); ++j)
-      if (PolygonsIntersect(&target->worldPolygons[j], &q, &target->world, &other->world)) touched[j] = 1;
-  std::vector<BrushPolygon> rebuilt;
+  // A target polygon that the clip left whole, or only split with every part kept, comes
+  // back whole; one with a removed part comes back as its kept parts.
   const CsgTree& tree = *target->tree;
+  std::vector<bool> cut(target->PolygonCount(), false);
+  for (int i = 0; i < tree.PolygonCount(); ++i)
+    if (tree.polygons[i].owner == target && tree.deleted[i] == CsgTree::kRemoved) cut[tree.polygons[i].ownerIndex] = true;
+  std::vector<bool> taken(target->PolygonCount(), false);
+  std::vector<BrushPolygon> rebuilt;
   for (int i = 0; i < tree.PolygonCount(); ++i) {
     if (tree.deleted[i]) continue;
     const CsgPolygon& polygon = tree.polygons[i];
-    if (polygon.owner != target) {
+    if (polygon.owner != target || cut[polygon.ownerIndex]) {
       rebuilt.push_back(polygon);
-      continue;
-    }
-    int& state = touched[polygon.ownerIndex];
-    if (state == 1) {
-      rebuilt.push_back(polygon);
-    } else if (state == 0) {
+    } else if (!taken[polygon.ownerIndex]) {
       rebuilt.push_back(target->worldPolygons[polygon.ownerIndex]);
-      state = -1;
+      taken[polygon.ownerIndex] = true;
     }
   }
   target->worldPolygons = std::move(rebuilt);

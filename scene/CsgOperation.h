@@ -35,8 +35,8 @@ class CsgOperation {
   // A working copy of a brush (it takes no object number).
   static CSGObject* Copy(CSGObject* brush);
   static bool Fits(CSGObject* brush);
-  // Gives a brush a tree of its world polygons.
-  static void PlantTree(BrushData* brush);
+  // Gives both brushes a tree of their world polygons.
+  static void PlantTrees(BrushData* a, BrushData* b);
   // Rebuilds the target's world polygons from its tree after a step with other; both trees
   // are deleted.
   static void RebuildFromTree(BrushData* target, BrushData* other);

@@ -23,30 +23,89 @@ Vector3 Unit(const Vector3& v) {
 
 bool HasNormal(const BrushPolygon& polygon) { return Dot(polygon.normal, polygon.normal) > 0; }
 
+using Plane = CsgPlaneTable::Plane;
+
+CsgTree::Side SideOf(double distance, double on) {
+  if (distance > on) return CsgTree::kFront;
+  if (distance < -on) return CsgTree::kBack;
+  return CsgTree::kOn;
+}
+
+CsgTree::Side ClassifyAgainst(const BrushPolygon& polygon, const Plane& plane, double tolerance) {
+  int front = 0, back = 0, on = 0;
+  const int n = polygon.VertexCount();
+  for (int i = 0; i < n; ++i) {
+    switch (SideOf(plane.Distance(polygon.Position(i)), tolerance)) {
+      case CsgTree::kFront: ++front; break;
+      case CsgTree::kBack: ++back; break;
+      default: ++on; ++front; ++back; break;
+    }
+  }
+  if (on == n) return CsgTree::kOn;
+  if (back == n) return CsgTree::kBack;
+  if (front == n) return CsgTree::kFront;
+  return CsgTree::kSpanning;
+}
+
+// The crossing of a spanning edge, at the parameter that the corners' distances from the
+// plane give (the same numbers that decided their sides).
+BspVertex Crossing(const BspVertex& a, const BspVertex& b, double da, double db) {
+  const float t = std::clamp(static_cast<float>(da) / static_cast<float>(da - db), 0.0f, 1.0f);
+  const Vector3 p0(a.position[0], a.position[1], a.position[2]);
+  const Vector3 hit = p0 + (Vector3(b.position[0], b.position[1], b.position[2]) - p0) * t;
+  return BspVertex{{hit.x, hit.y, hit.z},
+                   b.diffuse,
+                   {a.uv0[0] + t * (b.uv0[0] - a.uv0[0]), a.uv0[1] + t * (b.uv0[1] - a.uv0[1])},
+                   {0, 0}};
+}
+
+void SplitBy(const CsgPolygon& polygon, const Plane& plane, double on, CsgPolygon* front, CsgPolygon* back) {
+  const int n = polygon.VertexCount();
+  std::vector<double> distance(n);
+  std::vector<CsgTree::Side> side(n);
+  for (int i = 0; i < n; ++i) {
+    distance[i] = plane.Distance(polygon.Position(i));
+    side[i] = SideOf(distance[i], on);
+  }
+  front->vertices.clear();
+  back->vertices.clear();
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    const BspVertex& vi = polygon.vertices[i];
+    if (side[i] == CsgTree::kOn) {
+      front->vertices.push_back(vi);
+      back->vertices.push_back(vi);
+      continue;
+    }
+    (side[i] == CsgTree::kFront ? front : back)->vertices.push_back(vi);
+    if (side[j] == CsgTree::kOn || side[j] == side[i]) continue;
+    const BspVertex v = Crossing(vi, polygon.vertices[j], distance[i], distance[j]);
+    front->vertices.push_back(v);
+    back->vertices.push_back(v);
+  }
+  for (CsgPolygon* part : {front, back}) {
+    part->normal = polygon.normal;
+    part->textureId = polygon.textureId;
+    part->brushId = polygon.brushId;
+    part->owner = polygon.owner;
+    part->ownerIndex = polygon.ownerIndex;
+    part->plane = polygon.plane;
+    part->planeSide = polygon.planeSide;
+    part->lightmapIndex = -1;
+  }
+}
+
 }  // namespace
 
 CsgTree::Side CsgTree::ClassifyPoint(const Vector3& p, const Vector3& planePoint, const Vector3& planeNormal) {
-  const float d = Dot(planePoint - p, planeNormal);
-  if (d < -0.001f) return kFront;
-  if (d > 0.001f) return kBack;
-  return kOn;
+  const CsgPlaneTable table(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
+  return SideOf(CsgPlaneTable::Through(planePoint, planeNormal).Distance(p), table.OnPlane());
 }
 
 CsgTree::Side CsgTree::ClassifyPolygon(const BrushPolygon& polygon, const Vector3& planePoint,
                                        const Vector3& planeNormal) {
-  int front = 0, back = 0, on = 0;
-  const int n = polygon.VertexCount();
-  for (int i = 0; i < n; ++i) {
-    switch (ClassifyPoint(polygon.Position(i), planePoint, planeNormal)) {
-      case kFront: ++front; break;
-      case kBack: ++back; break;
-      default: ++on; ++front; ++back; break;
-    }
-  }
-  if (on == n) return kOn;
-  if (back == n) return kBack;
-  if (front == n) return kFront;
-  return kSpanning;
+  const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
+  return ClassifyAgainst(polygon, CsgPlaneTable::Through(planePoint, planeNormal), table.OnPlane());
 }
 
 bool CsgTree::SameFacing(const Vector3& n, const Vector3& m) { return Dot(n, m) > 0; }
@@ -64,42 +123,26 @@ bool CsgTree::IntersectSegment(const Vector3& p0, const Vector3& p1, const Vecto
 
 void CsgTree::Split(const CsgPolygon& polygon, const Vector3& planePoint, const Vector3& planeNormal,
                     CsgPolygon* front, CsgPolygon* back) {
-  const int n = polygon.VertexCount();
-  std::vector<Side> side(n);
-  for (int i = 0; i < n; ++i) side[i] = ClassifyPoint(polygon.Position(i), planePoint, planeNormal);
-  front->vertices.clear();
-  back->vertices.clear();
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    const BspVertex& vi = polygon.vertices[i];
-    if (side[i] == kOn) {
-      front->vertices.push_back(vi);
-      back->vertices.push_back(vi);
-      continue;
-    }
-    (side[i] == kFront ? front : back)->vertices.push_back(vi);
-    if (side[j] == kOn || side[j] == side[i]) continue;
-    // The two ends lie on opposite sides, each more than 0.001 away, so the edge crosses.
-    const Vector3 p0 = polygon.Position(i), p1 = polygon.Position(j);
-    const Vector3 d = p1 - p0;
-    const float t = std::clamp(Dot(planePoint - p0, planeNormal) / Dot(d, planeNormal), 0.0f, 1.0f);
-    const Vector3 hit = p0 + d * t;
-    const BspVertex& vj = polygon.vertices[j];
-    BspVertex v{{hit.x, hit.y, hit.z},
-                vj.diffuse,
-                {vi.uv0[0] + t * (vj.uv0[0] - vi.uv0[0]), vi.uv0[1] + t * (vj.uv0[1] - vi.uv0[1])},
-                {0, 0}};
-    front->vertices.push_back(v);
-    back->vertices.push_back(v);
-  }
-  for (CsgPolygon* part : {front, back}) {
-    part->normal = polygon.normal;
-    part->textureId = polygon.textureId;
-    part->brushId = polygon.brushId;
-    part->owner = polygon.owner;
-    part->ownerIndex = polygon.ownerIndex;
-    part->lightmapIndex = -1;
-  }
+  const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
+  SplitBy(polygon, CsgPlaneTable::Through(planePoint, planeNormal), table.OnPlane(), front, back);
+}
+
+CsgPlane CsgTree::PlaneOf(const CsgPolygon& splitter) const {
+  return CsgPlane{splitter.Position(0), splitter.normal, splitter.plane, splitter.planeSide};
+}
+
+CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
+  return planeTable->Oriented(plane.entry, plane.side);
+}
+
+CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
+  if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
+  return ClassifyAgainst(polygon, NodePlane(plane), planeTable->OnPlane());
+}
+
+bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
+  if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return polygon.planeSide == plane.side;
+  return SameFacing(plane.normal, polygon.normal);
 }
 
 void CsgTree::Build(BrushData* data, int count, bool many) {
@@ -128,8 +171,13 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
         if (!tree->deleted[i] && tree->polygons[i].VertexCount() > 2) list.push_back(tree->polygons[i]);
     }
   }
+  if (!planeTable) {
+    std::vector<BrushPolygon> all(list.begin(), list.end());
+    planeTable = std::make_shared<CsgPlaneTable>(CsgPlaneTable::Magnitude(all));
+  }
+  for (CsgPolygon& polygon : list) polygon.plane = planeTable->Find(polygon, &polygon.planeSide);
   // A polygon without a plane (all its corners on one line) bounds no volume.
-  std::erase_if(list, [](const CsgPolygon& p) { return !HasNormal(p); });
+  std::erase_if(list, [](const CsgPolygon& p) { return !HasNormal(p) || p.plane < 0; });
   polygons.clear();
   deleted.clear();
   root = NewNode();
@@ -162,10 +210,10 @@ int CsgTree::ChooseSplitter(List& list) const {
     int bestScore = 1000000;
     for (size_t c = 0; c < list.size(); ++c) {
       if (onlyUnused && list[c].usedAsSplitter == 1) continue;
-      const Vector3 point = list[c].Position(0);
+      const CsgPlane plane = PlaneOf(list[c]);
       int front = 0, back = 0, spanning = 0;
       for (const CsgPolygon& other : list) {
-        switch (ClassifyPolygon(other, point, list[c].normal)) {
+        switch (Classify(other, plane, true)) {
           case kFront: ++front; break;
           case kBack: ++back; break;
           case kSpanning: ++spanning; break;
@@ -187,21 +235,21 @@ void CsgTree::BuildNode(int node, List list) {
   const int splitter = ChooseSplitter(list);
   if (splitter < 0) return;  // an empty list: the tree has no polygon
   list[splitter].usedAsSplitter = 1;
-  const CsgPlane plane{list[splitter].Position(0), list[splitter].normal};
+  const CsgPlane plane = PlaneOf(list[splitter]);
   nodes[node].plane = static_cast<int>(planes.size());
   planes.push_back(plane);
 
   List front, back;
   for (CsgPolygon& polygon : list) {
-    switch (ClassifyPolygon(polygon, plane.point, plane.normal)) {
+    switch (Classify(polygon, plane, true)) {
       case kFront: front.push_back(std::move(polygon)); break;
       case kBack: back.push_back(std::move(polygon)); break;
       case kOn:
-        (SameFacing(plane.normal, polygon.normal) ? front : back).push_back(std::move(polygon));
+        (Facing(polygon, plane, true) ? front : back).push_back(std::move(polygon));
         break;
       default: {
         CsgPolygon frontPart, backPart;
-        Split(polygon, plane.point, plane.normal, &frontPart, &backPart);
+        SplitBy(polygon, NodePlane(plane), planeTable->OnPlane(), &frontPart, &backPart);
         frontPart.usedAsSplitter = backPart.usedAsSplitter = polygon.usedAsSplitter;
         front.push_back(std::move(frontPart));
         back.push_back(std::move(backPart));
@@ -247,24 +295,25 @@ void CsgTree::ClipPolygons(int node, const int* indices, int count, CsgTree* tar
   if (node < 0 || node >= static_cast<int>(nodes.size()) || nodes[node].plane < 0) return;
   const CsgNode here = nodes[node];
   const CsgPlane plane = planes[here.plane];
+  // Plane entries of a tree that does not share this tree's table mean nothing here.
+  const bool shared = target->planeTable == planeTable;
 
   std::vector<int> front, back;
   for (int index : list) {
     if (target->deleted[index]) continue;
     const CsgPolygon& polygon = target->polygons[index];
-    switch (ClassifyPolygon(polygon, plane.point, plane.normal)) {
+    switch (Classify(polygon, plane, shared)) {
       case kFront: front.push_back(index); break;
       case kBack: back.push_back(index); break;
       case kOn:
-        if (!SameFacing(plane.normal, polygon.normal) || coplanarToBack)
-          back.push_back(index);
-        else
-          front.push_back(index);
+        // A polygon on the plane is judged by the space on one side of it: in front of it, or
+        // with coplanarToBack behind it.
+        (Facing(polygon, plane, shared) != coplanarToBack ? front : back).push_back(index);
         break;
       default: {
         CsgPolygon frontPart, backPart;
-        Split(polygon, plane.point, plane.normal, &frontPart, &backPart);
-        target->deleted[index] = 1;
+        SplitBy(polygon, NodePlane(plane), planeTable->OnPlane(), &frontPart, &backPart);
+        target->deleted[index] = kSplit;
         front.push_back(target->AddPolygon(frontPart));
         back.push_back(target->AddPolygon(backPart));
         break;
@@ -272,11 +321,11 @@ void CsgTree::ClipPolygons(int node, const int* indices, int count, CsgTree* tar
     }
   }
   if (removeBack && here.back == -1) {
-    for (int index : back) target->deleted[index] = 1;
+    for (int index : back) target->deleted[index] = kRemoved;
     back.clear();
   }
   if (!removeBack && here.frontIsLeaf) {
-    for (int index : front) target->deleted[index] = 1;
+    for (int index : front) target->deleted[index] = kRemoved;
     front.clear();
   }
   if (!front.empty() && !here.frontIsLeaf && here.front != -1)

@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "geometry/Matrix.h"
 #include "geometry/Vector3.h"
 #include "scene/BrushData.h"
 #include "scene/BrushPolygon.h"
+#include "scene/CsgPlaneTable.h"
 
 // A polygon of a CSG tree: a brush polygon with the brush it came from.
 struct CsgPolygon : BrushPolygon {
@@ -12,11 +14,18 @@ struct CsgPolygon : BrushPolygon {
   BrushData* owner = nullptr;
   // Index of the polygon among its owner's world polygons.
   int ownerIndex = 0;
+  // The polygon's entry in its tree's plane table (-1 none) and whether it faces along (1)
+  // or against (-1) it.
+  int plane = -1;
+  int planeSide = 1;
 };
 
 struct CsgPlane {
-  Vector3 point{0, 0, 0};
-  Vector3 normal{0, 0, 0};
+  Vector3 point{0, 0, 0};   // the splitter's first corner
+  Vector3 normal{0, 0, 0};  // the splitter's normal
+  // The splitter's entry in the plane table and its side, which decide the classification.
+  int entry = -1;
+  int side = 1;
 };
 
 struct CsgNode {
@@ -41,14 +50,19 @@ class CsgTree {
  public:
   // Classification of a point or polygon against a plane.
   enum Side { kFront = 1, kBack = 2, kOn = 3, kSpanning = 4 };
+  // Values of the deleted flags: a polygon split into two new ones is replaced by its parts,
+  // one that a clip removed is gone.
+  enum State { kKept = 0, kRemoved = 1, kSplit = 2 };
 
   // Builds the tree over one brush's world polygons (many false), or over the undeleted
-  // polygons of more than two vertices of the trees of count brushes (many true).
+  // polygons of more than two vertices of the trees of count brushes (many true). The
+  // polygons' planes go into planeTable, a new one when the tree has none.
   void Build(BrushData* data, int count, bool many);
   // Pushes target polygons down this tree from node; indices null means all of the target's.
   // removeBack: the target keeps what lies outside this tree's solid, else what lies inside.
-  // coplanarToBack: a target face lying on a face of this tree and facing the same way goes
-  // to the back.
+  // A target face lying on a face of this tree is judged by the space just in front of it,
+  // or with coplanarToBack by the space just behind it: it goes to the side its front (or
+  // back) faces.
   void ClipPolygons(int node, const int* indices, int count, CsgTree* target, bool removeBack,
                     bool coplanarToBack);
   // Turns every undeleted polygon inside out.
@@ -61,7 +75,11 @@ class CsgTree {
   // or does not reach it. *t receives the parameter along the segment.
   static bool IntersectSegment(const Vector3& p0, const Vector3& p1, const Vector3& planePoint,
                                const Vector3& planeNormal, Vector3* hit, float* t);
+  // A point within the rounding of its coordinates of the plane lies on it; the front is where
+  // the normal points.
   static Side ClassifyPoint(const Vector3& p, const Vector3& planePoint, const Vector3& planeNormal);
+  // Corners on the plane count for both sides: a polygon is on the plane when every corner
+  // is, in front when none is behind, behind when none is in front, else spanning.
   static Side ClassifyPolygon(const BrushPolygon& polygon, const Vector3& planePoint,
                               const Vector3& planeNormal);
   // Two normals of coplanar polygons face the same way when their dot product is positive.
@@ -75,7 +93,7 @@ class CsgTree {
   static bool NearlyEqual(const Vector3& a, const Vector3& b);
 
   std::vector<CsgPolygon> polygons;
-  std::vector<int> deleted;  // 1 = the polygon at the same index is deleted
+  std::vector<int> deleted;  // the State of the polygon at the same index; not 0 = deleted
   BrushData* source = nullptr;
   int root = -1;
   std::vector<CsgPlane> planes;
@@ -83,6 +101,8 @@ class CsgTree {
   std::vector<CsgLeaf> leaves;
   // 1 whenever the tree has been the target of a clip, 0 after a build.
   int changed = 0;
+  // The planes of this tree's polygons; the trees of one CSG step and their clones share it.
+  std::shared_ptr<CsgPlaneTable> planeTable;
 
   int PolygonCount() const { return static_cast<int>(polygons.size()); }
 
@@ -91,6 +111,12 @@ class CsgTree {
 
   void BuildNode(int node, List list);
   int ChooseSplitter(List& list) const;
+  CsgPlane PlaneOf(const CsgPolygon& splitter) const;
+  CsgPlaneTable::Plane NodePlane(const CsgPlane& plane) const;
+  // The side of a polygon against a node's plane. With a shared plane table a polygon on the
+  // splitter's own plane is on it whatever its corners say, and faces as its entry says.
+  Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
+  bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
   int NewNode();
   int NewLeaf(List& list);
 };

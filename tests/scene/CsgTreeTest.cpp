@@ -40,8 +40,13 @@ TEST(CsgTree, ClassifiesPointsAndPolygons) {
     CsgTree::Side side;
   } points[] = {{Vector3(0, 0, 1), CsgTree::kFront},
                 {Vector3(0, 0, -1), CsgTree::kBack},
-                {Vector3(5, 5, 0.0009f), CsgTree::kOn},
-                {Vector3(0, 0, 0.0011f), CsgTree::kFront}};
+                // Within the rounding of coordinates of this size the point is on the plane,
+                // past it on a side, whichever way.
+                {Vector3(5, 5, 2e-7f), CsgTree::kOn},
+                {Vector3(5, 5, -2e-7f), CsgTree::kOn},
+                {Vector3(5, 5, 1e-5f), CsgTree::kFront},
+                {Vector3(5, 5, -1e-5f), CsgTree::kBack},
+                {Vector3(0, 0, 0.0009f), CsgTree::kFront}};
   for (const Case& c : points) EXPECT_EQ(CsgTree::ClassifyPoint(c.p, point, normal), c.side) << c.p.z;
 
   auto square = [](float z0, float z1) {
@@ -165,6 +170,8 @@ TEST(CsgTree, ClipTable) {
       {"on a face facing the same way, to the back", square(0.2f, 0.8f, 1, up), true, true, 0},
       {"on a face facing the same way, to the front", square(0.2f, 0.8f, 1, up), true, false, 1},
       {"on a face facing the other way", square(0.2f, 0.8f, 1, down), true, false, 0},
+      // Judged by the space behind it, which lies outside the box.
+      {"on a face facing the other way, to the back", square(0.2f, 0.8f, 1, down), true, true, 1},
   };
   for (Case& c : cases) {
     ClipFixture f;
@@ -182,7 +189,7 @@ TEST(CsgTree, StraddlingPolygonKeepsOnlyItsOutsidePart) {
   const auto survivors = f.Survivors();
   ASSERT_EQ(survivors.size(), 1u);
   for (const BspVertex& v : survivors[0]->vertices) EXPECT_GE(v.position[0], 1.0f - 1e-6f);
-  EXPECT_EQ(f.target.deleted[0], 1);
+  EXPECT_EQ(f.target.deleted[0], CsgTree::kSplit);
 }
 
 TEST(CsgTree, CloneIsDeep) {

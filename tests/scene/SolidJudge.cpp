@@ -1,0 +1,159 @@
+#include "tests/scene/SolidJudge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace solid {
+
+namespace {
+
+Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point operator*(Point a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Point Cross(Point a, Point b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Length(Point a) { return std::sqrt(Dot(a, a)); }
+
+// Twice the area vector of a face (Newell's sum, exact for planar faces).
+Point AreaVector(const Face& face) {
+  Point sum;
+  for (size_t i = 0; i < face.size(); ++i) sum = sum + Cross(face[i], face[(i + 1) % face.size()]);
+  return sum;
+}
+
+Point Centroid(const Face& face) {
+  Point sum;
+  for (const Point& p : face) sum = sum + p;
+  return sum * (1.0 / face.size());
+}
+
+// The solid angle of the triangle seen from p (Van Oosterom and Strackee).
+double SolidAngle(Point p, Point a, Point b, Point c) {
+  a = a - p;
+  b = b - p;
+  c = c - p;
+  const double la = Length(a), lb = Length(b), lc = Length(c);
+  const double numerator = Dot(a, Cross(b, c));
+  const double denominator = la * lb * lc + Dot(a, b) * lc + Dot(a, c) * lb + Dot(b, c) * la;
+  return 2 * std::atan2(numerator, denominator);
+}
+
+// How often the surface winds around p: 1 inside a closed outward surface, 0 outside.
+double Winding(const Surface& surface, Point p) {
+  double sum = 0;
+  for (const Face& face : surface)
+    for (size_t k = 1; k + 1 < face.size(); ++k) sum += SolidAngle(p, face[0], face[k], face[k + 1]);
+  return sum / (4 * M_PI);
+}
+
+// The parameter interval along the edge a..b that the other edge c..d covers running the
+// other way, staying within tolerance of the edge's line over that interval; false when none.
+bool Opposite(Point a, Point b, Point c, Point d, double tolerance, double* from, double* to) {
+  const double length = Length(b - a);
+  const Point u = (b - a) * (1 / length);
+  const double sc = Dot(c - a, u), sd = Dot(d - a, u);
+  if (sd >= sc) return false;
+  *from = std::max(0.0, sd);
+  *to = std::min(length, sc);
+  if (*to <= *from) return false;
+  for (double s : {*from, *to}) {
+    const Point p = c + (d - c) * ((sc - s) / (sc - sd));
+    const Point off = (p - a) - u * Dot(p - a, u);
+    if (Length(off) > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Surface FromPolygons(const std::vector<BrushPolygon>& polygons) {
+  Surface out;
+  for (const BrushPolygon& polygon : polygons) {
+    Face face;
+    for (const BspVertex& v : polygon.vertices) face.push_back({v.position[0], v.position[1], v.position[2]});
+    out.push_back(std::move(face));
+  }
+  return out;
+}
+
+double UnmatchedEdgeLength(const Surface& surface, double tolerance) {
+  double unmatched = 0;
+  for (const Face& face : surface) {
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Point a = face[i], b = face[(i + 1) % face.size()];
+      const double length = Length(b - a);
+      if (length <= tolerance) continue;
+      std::vector<std::pair<double, double>> cover;
+      for (const Face& other : surface)
+        for (size_t k = 0; k < other.size(); ++k) {
+          double from, to;
+          if (Opposite(a, b, other[k], other[(k + 1) % other.size()], tolerance, &from, &to))
+            cover.emplace_back(from, to);
+        }
+      std::sort(cover.begin(), cover.end());
+      double reached = 0;
+      for (const auto& [from, to] : cover) {
+        if (from > reached + tolerance) unmatched += from - reached;
+        reached = std::max(reached, to);
+      }
+      if (length > reached + tolerance) unmatched += length - reached;
+    }
+  }
+  return unmatched;
+}
+
+double Volume(const Surface& surface) {
+  double sum = 0;
+  for (const Face& face : surface)
+    for (size_t k = 1; k + 1 < face.size(); ++k) sum += Dot(face[0], Cross(face[k], face[k + 1]));
+  return sum / 6;
+}
+
+double Area(const Surface& surface) {
+  double sum = 0;
+  for (const Face& face : surface) sum += Length(AreaVector(face)) / 2;
+  return sum;
+}
+
+double MisorientedArea(const Surface& surface) {
+  // A step well past the rounding of float coordinates of this size, short of thin gaps.
+  double largest = 1;
+  for (const Face& face : surface)
+    for (Point p : face) largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  const double kStep = 1e-6 * largest;
+  double sum = 0;
+  for (const Face& face : surface) {
+    const Point area = AreaVector(face);
+    const double size = Length(area) / 2;
+    if (size < 1e-7) continue;
+    const Point n = area * (1 / Length(area));
+    const Point c = Centroid(face);
+    const bool frontEmpty = Winding(surface, c + n * kStep) < 0.5;
+    const bool backSolid = Winding(surface, c - n * kStep) > 0.5;
+    if (!frontEmpty || !backSolid) sum += size;
+  }
+  return sum;
+}
+
+std::string Verdict::Describe() const {
+  char text[200];
+  std::snprintf(text, sizeof text, "unmatched edges %.6g, volume %.9g (error %.3g, allowed %.3g), misoriented area %.6g",
+                unmatched, volume, volumeError, 1e-4 * area, misoriented);
+  return text;
+}
+
+bool Verdict::VolumeRight() const { return std::fabs(volumeError) <= 1e-4 * area; }
+
+Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume) {
+  const Surface surface = FromPolygons(polygons);
+  Verdict v;
+  v.unmatched = UnmatchedEdgeLength(surface, 1e-4);
+  v.volume = Volume(surface);
+  v.volumeError = v.volume - expectedVolume;
+  v.area = Area(surface);
+  v.misoriented = MisorientedArea(surface);
+  return v;
+}
+
+}  // namespace solid

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "scene/BrushPolygon.h"
+
+// Judges a brush's surface with double-precision geometry of its own, independent of the CSG
+// code: whether it is closed, what volume it holds, whether every face points out of the
+// solid.
+namespace solid {
+
+struct Point {
+  double x = 0, y = 0, z = 0;
+};
+// A convex face, its corners in order (counter-clockwise seen from the front).
+using Face = std::vector<Point>;
+using Surface = std::vector<Face>;
+
+Surface FromPolygons(const std::vector<BrushPolygon>& polygons);
+
+// The total length of edges that no edge running the other way covers within tolerance;
+// edges are matched piecewise, so T-junctions count as closed.
+double UnmatchedEdgeLength(const Surface& surface, double tolerance);
+// The signed volume enclosed (positive for outward faces).
+double Volume(const Surface& surface);
+double Area(const Surface& surface);
+// The area of faces that do not have the solid just behind them and empty space just in
+// front (faces turned inward, left inside the solid or standing outside it).
+double MisorientedArea(const Surface& surface);
+
+// The verdict on one result: closed within 1e-4, volume within 1e-4 of its area of the
+// expected one, every face pointing out.
+struct Verdict {
+  double unmatched = 0;
+  double volume = 0;
+  double volumeError = 0;
+  double area = 0;
+  double misoriented = 0;
+
+  bool Closed() const { return unmatched == 0; }
+  bool VolumeRight() const;
+  bool Oriented() const { return misoriented == 0; }
+  bool Sound() const { return Closed() && VolumeRight() && Oriented(); }
+  std::string Describe() const;
+};
+Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume);
+
+}  // namespace solid
