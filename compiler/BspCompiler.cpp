@@ -631,10 +631,9 @@ void BspCompiler::ComputeMightSee() {
     for (size_t k = 0; k < count; ++k) {
       if (k == i) continue;
       const VisPortal& other = visPortals[k];
-      bool otherInFront = false, selfBehind = false;
-      for (const auto& p : other.points->points) otherInFront |= PointSide(p.data(), vp.plane) == kFront;
-      for (const auto& p : vp.points->points) selfBehind |= PointSide(p.data(), other.plane) == kBack;
-      if (otherInFront && selfBehind) {
+      const bool onward = SameFacing(vp.plane, other.plane);
+      if (OutlineReaches(*other.points, vp.plane, kFront, onward) &&
+          OutlineReaches(*vp.points, other.plane, kBack, onward)) {
         portalFlags[k] = 1;
         ++flagCount;
       }
@@ -643,6 +642,21 @@ void BspCompiler::ComputeMightSee() {
     FloodMightSee(int32_t(i), vp.targetLeaf);
     vp.mightSeeCount = floodCount;
   }
+}
+
+// A leaf thinner than the on-plane band has its way in and its way out on one plane within
+// the band. An outline lying wholly on a plane and facing the same way therefore counts as
+// passing it, in the flood as in the clips of the flow; one facing back does not.
+bool BspCompiler::SameFacing(const BspPlane& a, const BspPlane& b) { return Dot(a.normal, b.normal) > 0; }
+
+bool BspCompiler::OutlineReaches(const PortalPoints& outline, const BspPlane& plane, int32_t side, bool wholeOnCounts) {
+  bool allOn = true;
+  for (const auto& p : outline.points) {
+    const int32_t pointSide = PointSide(p.data(), plane);
+    if (pointSide == side) return true;
+    allOn &= pointSide == kOn;
+  }
+  return wholeOnCounts && allOn;
 }
 
 void BspCompiler::FloodMightSee(int32_t visPortal, int32_t leaf) {
@@ -716,7 +730,8 @@ void BspCompiler::FlowThroughLeaf(int32_t leaf, int32_t visPortal, FlowStep* pre
     if (goingBack) continue;
 
     const BspPlane vpPlane = visPortals[size_t(visPortal)].plane;
-    PortalPoints* target = ClipPortalPoints(through.points, vpPlane, false);
+    const bool onward = SameFacing(through.plane, vpPlane);
+    PortalPoints* target = ClipPortalPoints(through.points, vpPlane, onward);
     if (!target) continue;
     if (!previous->pass) {
       step.source = previous->source;
@@ -725,9 +740,9 @@ void BspCompiler::FlowThroughLeaf(int32_t leaf, int32_t visPortal, FlowStep* pre
       FreePortalPoints(target);
       continue;
     }
-    target = ClipPortalPoints(target, previous->plane, false);
+    target = ClipPortalPoints(target, previous->plane, SameFacing(through.plane, previous->plane));
     if (!target) continue;
-    PortalPoints* source = ClipPortalPoints(CopyPortalPoints(previous->source), backPlane, false);
+    PortalPoints* source = ClipPortalPoints(CopyPortalPoints(previous->source), backPlane, onward);
     if (!source) {
       FreePortalPoints(target);
       continue;

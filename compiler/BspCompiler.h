@@ -118,6 +118,10 @@ class BspCompiler : public BSPMemoryAllocate {
   // them leaves nothing.
   bool ClipBySeparatorLevels(PortalPoints* pass, PortalPoints*& source, PortalPoints*& target);
   bool LeadsSomewhereNew(const uint8_t* mightSee, int32_t visPortal) const;
+  static bool SameFacing(const BspPlane& a, const BspPlane& b);
+  // True when a point of the outline lies on the given side of the plane, or, with
+  // wholeOnCounts, when every point lies on the plane.
+  static bool OutlineReaches(const PortalPoints& outline, const BspPlane& plane, int32_t side, bool wholeOnCounts);
   // The side of a portal's plane on which leaf a lies: judged by `side` for a, else opposite
   // to b's; kOn when neither can be judged.
   static int32_t PairSide(int32_t a, int32_t b, const std::function<int32_t(int32_t leaf)>& side);
