@@ -151,16 +151,18 @@ bool SLManager::ReadObjects(RecordCursor& cursor) {
   return false;
 }
 
+// An object whose record holds more than the object read is kept: reading goes on at the
+// record's end anyway, and the bytes it did not know are all that is left behind.
 void SLManager::ReadObject(uint16_t type, RecordReader& body) {
   BaseObject* object = NewObjectFor(type);
   if (!object) return;
-  const bool read = object->Load(body);
-  // A brush reports its own damage.
-  if (read ? !body.AtEnd() : type != kBrushRecord) sys::MessageBox("A damaged record of the map was skipped");
-  if (!read || !body.AtEnd()) {
+  if (!object->Load(body)) {
+    // A brush reports its own damage.
+    if (type != kBrushRecord) sys::MessageBox("A damaged record of the map was skipped");
     delete object;
     return;
   }
+  if (!body.AtEnd()) sys::MessageBox("A record of the map is longer than its object; the rest of it was skipped");
   if (!theOctTree.AddObject(object)) {
     sys::MessageBox("Unable to add object into octtree");
     delete object;

@@ -79,9 +79,9 @@ bool WayPointObject::Load(RecordReader& in) {
   const uint32_t colour = in.U32();
   corners[0] = in.Vec3();
   corners[1] = in.Vec3();
-  // A record with bytes left over is skipped: it must not enter the table, since leaving it
-  // again would renumber the waypoints after it.
-  if (!in.Ok() || !in.AtEnd()) return false;
+  // A damaged record must not enter the table: leaving it again would renumber the waypoints
+  // after it.
+  if (!in.Ok()) return false;
   cornersDrawn = true;
   pathColour = colour;
   index = saved;

@@ -23,7 +23,7 @@ class WayPointObject : public EntityObject {
 
   void Save(RecordWriter& out) override;
   // Reads the record and enters the table at the saved index (an index of 100 or more is
-  // not entered). A record with bytes after its fields is refused and enters nothing.
+  // not entered). A damaged record is refused and enters nothing.
   bool Load(RecordReader& in) override;
   // The marker model, then the ribbon from the previous waypoint.
   void Render(void** vertexCursor, int* triangleCount) override;

@@ -52,7 +52,35 @@ class SLManagerTest : public SceneFixture {
     return names;
   }
 
+  // Two grouped brushes, a light, the starting point, waypoints at x 30 and 40, and a model
+  // object, with one texture in the table.
+  void PlaceEveryKind() {
+    for (const char* model : {"lightbulb.j", "startingpoint.j", "WayPoint.j", "cube.j"})
+      model_fixture::CopyAssetModel(model);
+    testing_support::WriteBytes("c:\\pictures\\Bricks.bmp", std::string(64, 'x'));
+    textures.AddTexture("c:\\pictures\\Bricks.bmp");
+    CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+    CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(14, 4, 4));
+    a->SetName("first brush");
+    theGroupManager.CreateGroup({a, b});
+    auto* light = new LightObject;
+    light->LoadModel();
+    Place(light, Vector3(20, 5, 0));
+    auto* start = new StartingPointObject;
+    start->LoadModel();
+    Place(start, Vector3(-20, 0, 0));
+    for (float x : {30.0f, 40.0f}) {
+      auto* point = new WayPointObject;
+      point->LoadModel();
+      Place(point, Vector3(x, 0, 10))->Register();
+    }
+    auto* model = new ModelObject;
+    model->LoadModel("c:\\Pelloq\\Dravik\\models\\cube.j");
+    Place(model, Vector3(0, 20, 0));
+  }
+
   TestServices services{true};
+  TextureManager textures;
 };
 
 // The file of a scene without objects whose table holds only the marker's entry.
@@ -79,29 +107,7 @@ TEST_F(SLManagerTest, EmptySceneSavesAsHeadTagGroupSectionAndTextureSection) {
 }
 
 TEST_F(SLManagerTest, EveryKindGroupsAndTexturesSurviveSaveLoadSave) {
-  for (const char* model : {"lightbulb.j", "startingpoint.j", "WayPoint.j", "cube.j"})
-    model_fixture::CopyAssetModel(model);
-  TextureManager textures;
-  testing_support::WriteBytes("c:\\pictures\\Bricks.bmp", std::string(64, 'x'));
-  textures.AddTexture("c:\\pictures\\Bricks.bmp");
-  CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
-  CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(14, 4, 4));
-  a->SetName("first brush");
-  theGroupManager.CreateGroup({a, b});
-  auto* light = new LightObject;
-  light->LoadModel();
-  Place(light, Vector3(20, 5, 0));
-  auto* start = new StartingPointObject;
-  start->LoadModel();
-  Place(start, Vector3(-20, 0, 0));
-  for (float x : {30.0f, 40.0f}) {
-    auto* point = new WayPointObject;
-    point->LoadModel();
-    Place(point, Vector3(x, 0, 10));
-  }
-  auto* model = new ModelObject;
-  model->LoadModel("c:\\Pelloq\\Dravik\\models\\cube.j");
-  Place(model, Vector3(0, 20, 0));
+  PlaceEveryKind();
   const std::vector<std::string> names = Names();
   const std::string first = SavedBytes("all.map");
   theSLManager.Load(Path("all.map").c_str());
@@ -110,6 +116,48 @@ TEST_F(SLManagerTest, EveryKindGroupsAndTexturesSurviveSaveLoadSave) {
   EXPECT_EQ(SavedBytes("again.map"), first);
   EXPECT_EQ(theUndoManager.Newest(), 0);
   EXPECT_TRUE(boxes.texts().empty()) << boxes.texts()[0];
+}
+
+// The scene file with every object record but the brushes' made four bytes longer than its
+// object. (A brush's polygons must fill its record: bytes left over mean damaged counts.)
+std::string WithLongerObjectRecords(const std::string& file, int* lengthened) {
+  std::string out = file.substr(0, 6);
+  size_t at = 6;
+  while (file[at] != 2) {
+    uint32_t length;
+    std::memcpy(&length, &file[at + 2], 4);
+    std::string record = file.substr(at, length);
+    at += length;
+    if (record[0] != 4) {
+      record += "abcd";
+      length += 4;
+      std::memcpy(&record[2], &length, 4);
+      ++*lengthened;
+    }
+    out += record;
+  }
+  return out + file.substr(at);
+}
+
+// Objects whose records hold more than they read are kept, each reported once, and save as
+// they were; the waypoints stand in the route table at their indices.
+TEST_F(SLManagerTest, ObjectsOfRecordsWithBytesLeftOverAreKept) {
+  PlaceEveryKind();
+  const std::vector<std::string> names = Names();
+  const std::string saved = SavedBytes("all.map");
+  int lengthened = 0;
+  Write("longer.map", WithLongerObjectRecords(saved, &lengthened));
+  EXPECT_EQ(lengthened, 5);
+  boxes.clear();
+  theSLManager.Load(Path("longer.map").c_str());
+  ExpectSound("load");
+  EXPECT_EQ(Names(), names);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>(lengthened, "A record of the map is longer than its object; "
+                                                                   "the rest of it was skipped"));
+  ASSERT_EQ(WayPointObject::wayPointCount, 2);
+  EXPECT_EQ(WayPointObject::wayPointTable[0]->GetPosition().x, 30);
+  EXPECT_EQ(WayPointObject::wayPointTable[1]->GetPosition().x, 40);
+  EXPECT_EQ(SavedBytes("again.map"), saved);
 }
 
 class MalformedFileTest : public SLManagerTest {
@@ -196,7 +244,7 @@ TEST_F(MalformedFileTest, UnknownAndMisfitRecordsAreSkippedByTheirLength) {
   const std::string rest = good.substr(6);
   RecordWriter unknown;
   unknown.EndRecord(unknown.BeginRecord(9));
-  // A brush record claiming four bytes more than its body holds.
+  // A brush record claiming four bytes more than its body holds: its polygons must fill it.
   std::string longer = first + "abcd";
   const uint32_t length = static_cast<uint32_t>(longer.size());
   std::memcpy(&longer[2], &length, 4);

@@ -212,21 +212,24 @@ TEST_F(WayPointObjectTest, DamagedRecordsAreRefusedWithoutEnteringTheTable) {
   EXPECT_EQ(WayPointObject::wayPointCount, 0);
 }
 
-TEST_F(WayPointObjectTest, ARecordWithBytesLeftOverOrNotAnIndexedSceneObjectEntersNothing) {
+// Bytes after the fields are not the waypoint's: it loads and enters the table all the same.
+TEST_F(WayPointObjectTest, ARecordWithBytesLeftOverEntersButNotAnIndexedSceneObject) {
   const std::vector<std::string> records = ChainRecords();
   auto two = LoadRecord(records[2]);
-  std::string tooLong = records[1] + '\0';
   std::string notInScene = records[1];
   notInScene[6 + 11 + 53] = 0;  // the low byte of the sceneObject flag after "Way Point 1"
-  for (const std::string& record : {tooLong, notInScene}) {
-    RecordReader in(record.data() + 6, record.size() - 6);
+  {
+    RecordReader in(notInScene.data() + 6, notInScene.size() - 6);
     WayPointObject refused;
     EXPECT_FALSE(refused.Load(in));
   }
   EXPECT_EQ(WayPointObject::wayPointTable[1], nullptr);
+  auto kept = LoadRecord(records[1] + '\0');
+  EXPECT_EQ(WayPointObject::wayPointTable[1], kept.get());
   EXPECT_EQ(WayPointObject::wayPointTable[2], two.get());
   EXPECT_EQ(two->GetIndex(), 2);
   EXPECT_STREQ(two->GetName(), "Way Point 2");
   two.reset();
+  kept.reset();
   WayPointObject::wayPointCount = 0;
 }
