@@ -62,6 +62,10 @@ class Model {
   // Parses the file and computes the totals; no buffers, textures or normals. After a
   // failed parse the totals stay 0.
   void LoadGeometry(const char* path);
+  // Whether the last load gave something to place: with a device, a loaded model; without
+  // one, parsed vertices and triangles (there is nothing to draw with, but the geometry
+  // still gives the object its place and its box).
+  bool HasGeometry(const gfx::Device* device) const { return device ? loaded : totalVerts > 0 && totalFaces > 0; }
 
   // Parses a text that ends at its NUL (a text-form file read by the caller).
   bool Parse(char* text);

@@ -74,8 +74,9 @@ void EntityObject::OnPropertyChanged(int zero, const char* text, int row) { OnNa
 void EntityObject::LoadModel() { LoadModelFile(modelPath); }
 
 void EntityObject::LoadModelFile(const char* path) {
-  Model::Load(Services::Get().GetDevice(), path);
-  if (!loaded) {
+  gfx::Device* device = Services::Get().GetDevice();
+  Model::Load(device, path);
+  if (!HasGeometry(device)) {
     world.Clear();
     box.Reset();
     box.Compute();
@@ -98,7 +99,7 @@ void EntityObject::LoadModelFile(const char* path) {
 }
 
 void EntityObject::UpdateTransform() {
-  if (!loaded) return;
+  if (world.Empty()) return;
   Matrix toCentre, scaling, move;
   toCentre.Translation(-centreOffset.x, -centreOffset.y, -centreOffset.z);
   scaling.Scaling(scale.x, scale.y, scale.z);

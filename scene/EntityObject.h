@@ -29,9 +29,9 @@ class EntityObject : public BaseObject, public Model {
   void OnPropertyChanged(int zero, const char* text, int row) override;
   virtual void LoadModel();
 
-  // Loads the model, centres it on its bounding sphere and builds the world data. A model
-  // that fails to load leaves the entity without geometry and with an empty (seed) box,
-  // which the octree refuses.
+  // Loads the model, centres it on its bounding sphere and builds the world data and the
+  // box, with or without a device. A model that fails to load leaves the entity without
+  // geometry and with an empty (seed) box, which the octree refuses.
   void LoadModelFile(const char* path);
   void UpdateTransform();
   void ComputeFlatNormals() { world.ComputeFlatNormals(); }

@@ -56,8 +56,9 @@ void ModelObject::ClearGeometry() {
 // ---- loading from a .j file and the world transform
 
 void ModelObject::LoadModel(const char* path) {
-  Model::Load(Services::Get().GetDevice(), path);
-  if (!loaded) {
+  gfx::Device* device = Services::Get().GetDevice();
+  Model::Load(device, path);
+  if (!HasGeometry(device)) {
     ClearGeometry();
     return;
   }
@@ -78,7 +79,7 @@ Matrix ModelObject::WorldMatrix() const {
 }
 
 void ModelObject::UpdateTransform() {
-  if (world.Empty() || !ModelBuffers::HasBuffers(*this)) return;
+  if (world.Empty()) return;
   if (world.Update(*this, WorldMatrix(), &box, "CriticalFailure on reload vertices inside model 1")) {
     bounds.centre = position;
   }
@@ -310,8 +311,10 @@ void ModelObject::SwapIn() {
   for (const Vector3& v : world.vertices) bounds.AddPoint(v.x, v.y, v.z);
   centreOffset = bounds.Compute();
   bounds.centre = Vector3(0, 0, 0);
+  // The world data and the box come from the model part alone: an object without buffers
+  // is not drawn, but keeps its place in the scene.
+  UpdateTransform();
   if (!ModelBuffers::Create(*this)) return;
-  world.ComputeFlatNormals();
   ComputeNormals();
   if (!ModelBuffers::FillVertices(*this, kDefaultColour)) {
     sys::MessageBox("CriticalFailure 1");

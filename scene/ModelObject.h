@@ -38,8 +38,9 @@ class ModelObject : public BaseObject, public Model {
   // Frees the world data and releases the device buffers.
   void SwapOut() override;
 
-  // Loads the .j file; a model that fails to load leaves the object without geometry and
-  // with an empty (seed) box, which the octree refuses.
+  // Loads the .j file and builds the world data and the box, with or without a device; a
+  // model that fails to load leaves the object without geometry and with an empty (seed)
+  // box, which the octree refuses.
   void LoadModel(const char* path);
   void UpdateTransform();
   void ComputeFlatNormals() { world.ComputeFlatNormals(); }

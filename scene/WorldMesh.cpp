@@ -33,7 +33,7 @@ bool WorldMesh::Update(Model& model, const Matrix& m, AABB* box, const char* loc
     }
   }
   ComputeFlatNormals();
-  if (!WriteToBuffer(model)) {
+  if (ModelBuffers::HasBuffers(model) && !WriteToBuffer(model)) {
     sys::MessageBox(lockFailure);
     return false;
   }

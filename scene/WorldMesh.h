@@ -18,9 +18,9 @@ class WorldMesh {
   bool Empty() const { return vertices.empty(); }
 
   // World positions = the model part's vertices transformed by m, then flat normals, then
-  // the positions and normals written into the model's vertex buffer and the box rebuilt
-  // from the world positions. A failed lock shows `lockFailure` and returns false; the box
-  // is then left as it was.
+  // the positions and normals written into the model's vertex buffer when it has one, and
+  // the box rebuilt from the world positions. A failed lock shows `lockFailure` and returns
+  // false; the box is then left as it was.
   bool Update(Model& model, const Matrix& m, AABB* box, const char* lockFailure);
 
   // Each face's normal (the L1-normalised cross product, (0, 0, 0) for a face of zero area)

@@ -160,6 +160,25 @@ TEST_F(SLManagerTest, ObjectsOfRecordsWithBytesLeftOverAreKept) {
   EXPECT_EQ(SavedBytes("again.map"), saved);
 }
 
+// With no device (a failed device creation, a tool) the objects get their boxes from their
+// geometry: every one stands in the octree and the scene saves again as it was.
+TEST_F(SLManagerTest, ASceneLoadedWithoutADeviceKeepsEveryObject) {
+  PlaceEveryKind();
+  const std::vector<std::string> names = Names();
+  const std::string saved = SavedBytes("all.map");
+  {
+    TestServices noDevice{false};
+    boxes.clear();
+    theSLManager.Load(Path("all.map").c_str());
+    ExpectSound("load");
+    EXPECT_EQ(Names(), names);
+    // The model object has nothing to make its buffers on, and says so.
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Failed Vertex Buffer", "Failed Index Buffer"}));
+    EXPECT_EQ(SavedBytes("again.map"), saved);
+  }
+  Services::Install(&services);
+}
+
 class MalformedFileTest : public SLManagerTest {
  protected:
   void SetUp() override {
