@@ -78,8 +78,10 @@ class BaseObject {
   void Select(bool showProperties);
   void Deselect(bool showProperties);
   void RegisterWithGroupManager();
-  // Folds a pending group rotation about the pivot into position and rotation.
-  void BakeGroupTransform();
+  // Folds a pending group rotation about the pivot into position and rotation (Ungroup calls
+  // it for the group's direct members). A kind that does not draw its group rotation keeps
+  // its pose instead, so that nothing the user sees changes at Ungroup.
+  virtual void BakeGroupTransform();
 
   // The callback of every panel row of a scene object: hands the edit to the object.
   static void OnPanelMessage(const char* text, int zero, int row, void* object);

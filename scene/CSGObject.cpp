@@ -303,6 +303,11 @@ void CSGObject::SetScale(Vector3 v, bool relative) {
   UpdateTransform();
 }
 
+void CSGObject::BakeGroupTransform() {
+  pivot = Vector3(0, 0, 0);
+  groupRotation = Vector3(0, 0, 0);
+}
+
 void CSGObject::Clone(BaseObject** out, bool keepGroupEntry) {
   if (!*out) *out = new CSGObject;
   BaseObject::Clone(out, keepGroupEntry);

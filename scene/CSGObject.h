@@ -53,6 +53,9 @@ class CSGObject : public Model, public BaseObject {
   void OnPropertyChanged(int zero, const char* text, int row) override;
   void Clone(BaseObject** out, bool keepGroupEntry) override;
   void SwapIn() override;
+  // A brush is drawn without its group rotation: the pending rotation and pivot are dropped
+  // and the pose is kept, so the brush stays where it is seen.
+  void BakeGroupTransform() override;
 
   // The world polygons one by one (the light baking writes light maps into them).
   void ResetPolygonCursor() { polygonCursor = 0; }

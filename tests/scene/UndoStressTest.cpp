@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,9 +85,13 @@ class UndoStressTest : public SceneFixture {
       PlaceBrush(at, at + Vector3(dice.Between(2, 8), dice.Between(2, 8), dice.Between(2, 8)));
       return "place";
     }
-    if (roll < 34) {
+    if (roll < 28) {
       if (object) MoveGroup(object, Vector3(dice.Between(-5, 5), dice.Between(-5, 5), dice.Between(-5, 5)));
       return "move";
+    }
+    if (roll < 34) {
+      if (object) TurnGroup(object, Vector3(dice.Between(-2, 2), dice.Between(-2, 2), dice.Between(-2, 2)));
+      return "turn a group";
     }
     if (roll < 42) {
       BaseObject* other = AnyOther();
@@ -146,19 +151,92 @@ class UndoStressTest : public SceneFixture {
     theUndoManager.RecordCreateDelete({object}, before, false);
   }
 
+  // Turning as the rotate tool does it for a group of several: the group is recorded, then
+  // each member turns about the group centre; a member the tree refuses turns back.
+  static void TurnGroup(BaseObject* object, const Vector3& angles) {
+    const std::list<BaseObject*> members = Members(object);
+    if (members.size() < 2) return;
+    Vector3 centre;
+    theGroupManager.GetGroupCentre(&centre, object->GetGroupEntry());
+    theUndoManager.SaveState(members, false);
+    for (BaseObject* member : members) {
+      theOctTree.RemoveObject(member);
+      const Vector3 before = member->GetGroupRotation();
+      member->SetPivot(centre);
+      member->SetGroupRotation(angles.x, angles.y, angles.z);
+      if (!theOctTree.AddObject(member)) {
+        member->SetGroupRotation(before.x, before.y, before.z);
+        theOctTree.AddObject(member);
+      }
+    }
+  }
+
+  // What the user sees of the brushes: each one's name and world corners, in octree order.
+  static std::vector<std::pair<std::string, std::vector<Vector3>>> BrushesShown() {
+    std::vector<std::pair<std::string, std::vector<Vector3>>> shown;
+    theOctTree.BeginIteration();
+    BaseObject* object;
+    while (theOctTree.GetNextObject(&object)) {
+      auto* brush = dynamic_cast<CSGObject*>(object);
+      if (!brush) continue;
+      std::vector<Vector3> corners;
+      for (const BrushPolygon& polygon : brush->Brush().worldPolygons) {
+        for (int k = 0; k < polygon.VertexCount(); ++k) corners.push_back(polygon.Position(k));
+      }
+      shown.emplace_back(brush->GetName(), corners);
+    }
+    return shown;
+  }
+
+  static void ExpectSameBrushes(const std::vector<std::pair<std::string, std::vector<Vector3>>>& expected,
+                                const char* step) {
+    const auto shown = BrushesShown();
+    ASSERT_EQ(shown.size(), expected.size()) << step;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].first, expected[i].first) << step;
+      ASSERT_EQ(shown[i].second.size(), expected[i].second.size()) << step << " " << shown[i].first;
+      for (size_t k = 0; k < shown[i].second.size(); ++k) {
+        EXPECT_LT(Distance(shown[i].second[k], expected[i].second[k]), 1e-3) << step << " " << shown[i].first;
+      }
+    }
+  }
+
+  // The first brush whose drawn polygons are not those its pose gives: what the user sees
+  // would jump at the next rebuild (an undo, a redo, a load). Empty when there is none.
+  static std::string BrushDrawnOffItsPose() {
+    theOctTree.BeginIteration();
+    BaseObject* object;
+    while (theOctTree.GetNextObject(&object)) {
+      auto* brush = dynamic_cast<CSGObject*>(object);
+      if (!brush) continue;
+      const std::vector<BrushPolygon> drawn = brush->Brush().worldPolygons;
+      brush->UpdateTransform();
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        for (int k = 0; k < drawn[i].VertexCount(); ++k) {
+          if (Distance(drawn[i].Position(k), brush->Brush().worldPolygons[i].Position(k)) > 1e-3) return brush->GetName();
+        }
+      }
+    }
+    return "";
+  }
+
   void MoveTool() {
     theOctTree.RemoveObject(tool);
     tool->SetPosition(Spot(), false);
     theOctTree.AddObject(tool);
   }
 
-  // The bytes of a scene file up to its group section: the head and the object records.
-  static std::string ObjectPart(const std::string& file) {
+  // The object records of a scene file, sorted: a model object turned with its group is
+  // saved without its group turn and may come back in another octree node, and so in
+  // another place in the file.
+  static std::vector<std::string> ObjectRecords(const std::string& file) {
     RecordCursor cursor(file.data(), file.size(), 6);
     RecordCursor::Record record;
-    while (cursor.Next(&record) && record.type != RecordCursor::kBareTag) {
-    }
-    return file.substr(0, cursor.Offset());
+    std::vector<std::string> records;
+    for (size_t start = 6; cursor.Next(&record) && record.type != RecordCursor::kBareTag; start = cursor.Offset())
+      records.push_back(file.substr(start, cursor.Offset() - start));
+    std::sort(records.begin(), records.end());
+    return records;
   }
 
   static std::string SaveAs(const char* path) {
@@ -172,7 +250,7 @@ class UndoStressTest : public SceneFixture {
     // Loading frees the entries of objects the undo ring held when the scene was saved; the
     // objects come back as they were, and a loaded scene saves and loads unchanged.
     const std::string again = SaveAs("c:\\maps\\again.map");
-    EXPECT_EQ(ObjectPart(again), ObjectPart(saved));
+    EXPECT_EQ(ObjectRecords(again), ObjectRecords(saved));
     theSLManager.Load("c:\\maps\\again.map");
     EXPECT_EQ(SaveAs("c:\\maps\\third.map"), again);
     // The loaded scene has a tool of its own; a new one takes its part.
@@ -189,7 +267,28 @@ TEST_F(UndoStressTest, TenThousandMixedEditsKeepEveryInvariant) {
     const char* what = Step();
     const std::vector<std::string> violations = SceneInvariantViolations();
     ASSERT_TRUE(violations.empty()) << "step " << step << " (" << what << "): " << violations[0];
+    ASSERT_EQ(BrushDrawnOffItsPose(), "") << "step " << step << " (" << what << ")";
   }
+  for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
+}
+
+// Brushes are drawn without their group rotation: ungrouping a turned group leaves them where
+// they are seen, through undo and redo, a save and a load.
+TEST_F(UndoStressTest, UngroupingATurnedGroupOfBrushesMovesNone) {
+  CSGObject* a = PlaceBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  CSGObject* b = PlaceBrush(Vector3(10, 0, 0), Vector3(14, 4, 4));
+  theGroupManager.CreateGroup({a, b});
+  TurnGroup(a, Vector3(0.3f, 1.1f, 0));
+  const auto shown = BrushesShown();
+  theGroupManager.Ungroup(a);
+  ExpectSameBrushes(shown, "ungroup");
+  theUndoManager.Undo();
+  ExpectSameBrushes(shown, "undo");
+  theUndoManager.Redo();
+  ExpectSameBrushes(shown, "redo");
+  SaveAs("c:\\maps\\turned.map");
+  theSLManager.Load("c:\\maps\\turned.map");
+  ExpectSameBrushes(shown, "load");
   for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
 }
 
