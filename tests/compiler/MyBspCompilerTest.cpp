@@ -470,3 +470,30 @@ TEST_F(CompileDriver, PolygonsWithoutAreaAreLeftOut) {
   EXPECT_EQ(theBspCompiler.leafCount, 1);
   EXPECT_EQ(theBspCompiler.faceCount, 6);
 }
+
+// Two floors back to back on one plane: every face of the two leaves between them lies on
+// the plane, and so do their boxes' centres, so the portal between them has no direction.
+// The compile leaves that portal out, finishes with the others and says it is incomplete.
+TEST_F(CompileDriver, APortalWithoutDirectionLeavesTheCompileIncompleteButWhole) {
+  AddBrush(TwoRooms());
+  SceneBuilder floors;
+  floors.AddRect(1, 20, 1, {0, 20, 0}, {4, 20, 4});
+  floors.AddRect(1, 20, -1, {4, 20, 0}, {8, 20, 4});
+  AddBrush(floors);
+  theBspCompiler.Compile();
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                               "Fatal Error: Cannot calculate Portal to Leaf Direction",
+                               "The compile is incomplete: portals whose direction could not be judged were left out."}));
+  EXPECT_TRUE(theBspCompiler.incomplete);
+  EXPECT_EQ(theBspCompiler.skippedPortals, 1);
+  EXPECT_EQ(theBspCompiler.visPortals.size(), 2u * size_t(theBspCompiler.portalCount - 1));
+  EXPECT_EQ(theBspCompiler.lightmapsReady, 1);
+  // The rooms' doorway was made: each room sees the other.
+  const int a = theBspCompiler.LeafOfPoint(Vector3(5, 5, 5));
+  const int b = theBspCompiler.LeafOfPoint(Vector3(15, 5, 5));
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  const std::vector<int32_t> seen = theBspCompiler.VisibleLeaves(a);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), b), seen.end());
+  ReadBackExport(theBspCompiler, Export(theBspCompiler, kMapPath));
+}
