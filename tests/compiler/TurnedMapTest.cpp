@@ -7,6 +7,8 @@
 
 #include "compiler/BspCompiler.h"
 #include "compiler/BspMath.h"
+#include "geometry/Matrix.h"
+#include "tests/compiler/CompileFixture.h"
 #include "tests/compiler/CompiledTree.h"
 #include "tests/compiler/FaceSight.h"
 #include "tests/compiler/RandomRoomMap.h"
@@ -97,6 +99,44 @@ TEST(TurnedMaps, LeavesAtTheEndsOfClearSegmentsSeeEachOther) {
     EXPECT_EQ(tally.inSolid, 0);
     EXPECT_EQ(tally.hidden, 0);
   }
+}
+
+using TurnedMapCompile = CompileFixture;
+
+TEST_F(TurnedMapCompile, TheCompileCommandGivesTheFacesOfAWallOnePlane) {
+  // A room whose -x wall is cut into a strip a sixteenth wide and the rest, the whole room
+  // turned about x, y and z.
+  SceneBuilder scene;
+  const SceneBuilder::Point lo = {-20, -20, -10}, hi = {20, 20, 10};
+  scene.AddRect(0, lo[0], 1, lo, {hi[0], -19.9375f, hi[2]});
+  scene.AddRect(0, lo[0], 1, {lo[0], -19.9375f, lo[2]}, hi);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (axis > 0) scene.AddRect(axis, lo[size_t(axis)], 1, lo, hi);
+    scene.AddRect(axis, hi[size_t(axis)], -1, lo, hi);
+  }
+  Matrix x, y, z;
+  x.RotationX(0.3f);
+  y.RotationY(0.7f);
+  z.RotationZ(1.1f);
+  const Matrix turn = x * y * z;
+  for (BspFace& face : scene.faces) {
+    for (int i = 0; i < face.vertexCount; ++i) {
+      float* p = face.vertices[i].position;
+      const Vector3 turned = Vector3(p[0], p[1], p[2]).Transform(turn);
+      p[0] = turned.x, p[1] = turned.y, p[2] = turned.z;
+    }
+  }
+  AddBrush(scene);
+  theBspCompiler.Compile();
+  const Vector3 wall = Vector3(1, 0, 0).Transform(turn) - Vector3(0, 0, 0).Transform(turn);
+  std::vector<const BspFace*> pieces;
+  for (int32_t f = 0; f < theBspCompiler.faceCount; ++f) {
+    const BspFace& face = theBspCompiler.faces[size_t(f)];
+    if (face.normal[0] * wall.x + face.normal[1] * wall.y + face.normal[2] * wall.z > 0.99f) pieces.push_back(&face);
+  }
+  ASSERT_EQ(pieces.size(), 2u);
+  for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(pieces[0]->normal[axis], pieces[1]->normal[axis]);
+  EXPECT_EQ(theBspCompiler.leafCount, 1);
 }
 
 TEST(TurnedMaps, PortalDirectionFollowsTheLeafFacesNotTheirBoxCentre) {
