@@ -156,6 +156,18 @@ void UndoManager::Discard(int index) {
   level.groupId = -1;
 }
 
+bool UndoManager::Names(const BaseObject* object) const {
+  const auto holds = [object](const std::list<BaseObject*>& list) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+  };
+  for (const UndoLevel& level : levels) {
+    if (holds(level.live)) return true;
+    for (const std::list<BaseObject*>& snapshot : level.snapshots)
+      if (holds(snapshot)) return true;
+  }
+  return false;
+}
+
 void UndoManager::SubstituteInOlderLevels(BaseObject* original, BaseObject* replacement) {
   for (int i = oldest; i != current; i = Next(i)) {
     std::list<BaseObject*>& live = levels[i].live;

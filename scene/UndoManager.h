@@ -45,6 +45,9 @@ class UndoManager {
   // the replacement holds.
   void SubstituteInOlderLevels(BaseObject* original, BaseObject* replacement);
 
+  // Whether a level's live list or one of its states names the object: such an object must not
+  // be destroyed while the ring can still swap it.
+  bool Names(const BaseObject* object) const;
   // Whether the manager owns this placeholder or group-table snapshot.
   bool Holds(const BaseObject* object) const { return auxiliaries.count(object) != 0; }
   const UndoLevel& Level(int index) const { return levels[index]; }

@@ -26,7 +26,10 @@ VTManager::~VTManager() {
     if (texture) texture->Release();
 }
 
+// A second call (a new device) replaces the buffer of the first.
 void VTManager::CreateVertexBuffer(gfx::Device* dev) {
+  if (sharedBuffer) sharedBuffer->Release();
+  sharedBuffer = nullptr;
   if (!dev || gfx::Failed(dev->CreateVertexBuffer(kBufferVertices * kVertexSize,
                                                   gfx::USAGE_WRITEONLY | gfx::USAGE_DYNAMIC, ModelVertex::kFormat,
                                                   gfx::POOL_DEFAULT, &sharedBuffer))) {

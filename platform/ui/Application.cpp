@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -56,6 +57,13 @@ QApplication* Application::MakeQt(int& argc, char** argv) {
 }
 
 QApplication* Application::EnsureQt() { return MakeQt(qtArgc, qtArgv); }
+
+Size Application::GetScreenSize() {
+  const QScreen* screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+  if (!screen) return {};
+  const QSize size = screen->size();
+  return {size.width(), size.height()};
+}
 
 bool Application::Start(int& argc, char** argv) {
   MakeQt(argc, argv);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/Rect.h"
 
 class QApplication;
 
@@ -49,6 +50,8 @@ class Application {
   static QApplication* EnsureQt();
   // Runs the pending events and posted calls.
   static void ProcessEvents();
+  // The primary screen's size in pixels; (0, 0) before Qt runs or without a screen.
+  static Size GetScreenSize();
 
  private:
   static QApplication* MakeQt(int& argc, char** argv);

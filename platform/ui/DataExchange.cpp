@@ -1,5 +1,6 @@
 #include "platform/ui/DataExchange.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@ void DataExchange::Fail(int id) {
   if (Wnd* item = Item(id)) item->SetFocus();
 }
 
-// A number must fill the whole field, blanks around it allowed.
+// A number must fill the whole field, blanks around it allowed. A decimal number is written in
+// digits, a point and an exponent only (no hexadecimal, inf or nan), and must fit a float.
 bool DataExchange::ReadNumber(int id, bool integer, double& number) {
   Wnd* item = Item(id);
   const std::string text = item->GetWindowText();
@@ -29,7 +31,9 @@ bool DataExchange::ReadNumber(int id, bool integer, double& number) {
   number = integer ? static_cast<double>(std::strtol(text.c_str(), &end, 10)) : std::strtod(text.c_str(), &end);
   const char* rest = end;
   while (*rest == ' ' || *rest == '\t') ++rest;
-  if (end != text.c_str() && *rest == '\0') return true;
+  const bool decimal = text.find_first_not_of(" \t+-.0123456789eE") == std::string::npos;
+  const bool fits = integer || std::isfinite(static_cast<float>(number));
+  if (end != text.c_str() && *rest == '\0' && decimal && fits) return true;
   Fail(id);
   return false;
 }

@@ -154,6 +154,22 @@ TEST_F(UndoManagerTest, UndoneCreationKeepsTheBrushAliveAndRedoPutsItBack) {
   EXPECT_TRUE(InScene(brush));
 }
 
+// An object named by a level (as created, moved or in a state) must outlive its delete; one
+// the ring never saw may be destroyed, and clearing the ring forgets every name.
+TEST_F(UndoManagerTest, NamesTellsWhichObjectsTheRingStillReaches) {
+  CSGObject* placed = PlaceBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
+  CSGObject* moved = AddBrush(Vector3(10, 0, 0), Vector3(12, 2, 2));
+  CSGObject* untouched = AddBrush(Vector3(20, 0, 0), Vector3(22, 2, 2));
+  MoveGroup(moved, Vector3(1, 0, 0));
+  EXPECT_TRUE(theUndoManager.Names(placed));
+  EXPECT_TRUE(theUndoManager.Names(moved));
+  EXPECT_FALSE(theUndoManager.Names(untouched));
+  Undo();  // the moved brush's earlier state is now in the scene, the brush itself in a state
+  EXPECT_TRUE(theUndoManager.Names(moved));
+  theUndoManager.Clear();
+  EXPECT_FALSE(theUndoManager.Names(placed));
+}
+
 // Undoing a creation puts back the table from before it (the brush's entry free); redoing it
 // the table from after it (the entry in use and naming the brush).
 TEST_F(UndoManagerTest, CreateAndDeleteLevelsKeepTheTableInStepWithTheScene) {

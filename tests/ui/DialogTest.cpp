@@ -112,11 +112,13 @@ TEST_F(DialogTest, AFieldWithoutANumberShowsTheNumberPromptAndFailsTheExchange) 
   testing_support::MessageBoxRecorder boxes;
   Strip strip;
   ASSERT_TRUE(strip.CreateDialog(&shell.client));
-  for (const char* bad : {"abc", "1.5x", ""}) {
-    strip.GetDlgItem(1004)->SetWindowText(bad);
-    EXPECT_FALSE(strip.UpdateData(true)) << bad;
+  // Only finite decimal numbers: no hexadecimal, inf, nan or values beyond a float.
+  const std::vector<std::string> bad = {"abc", "1.5x", "", "nan", "inf", "-INF", "0x10", "1e999", "1e39"};
+  for (const std::string& text : bad) {
+    strip.GetDlgItem(1004)->SetWindowText(text);
+    EXPECT_FALSE(strip.UpdateData(true)) << text;
   }
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>(3, "Please enter a number.")));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>(bad.size(), "Please enter a number.")));
   EXPECT_FLOAT_EQ(strip.x, 1.5f);
   strip.GetDlgItem(1004)->SetWindowText(" -3.25 ");
   EXPECT_TRUE(strip.UpdateData(true));

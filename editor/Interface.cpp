@@ -1,0 +1,526 @@
+#include "editor/Interface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "compiler/LightMapGenerator.h"
+#include "compiler/MyBspCompiler.h"
+#include "editor/BaseControl.h"
+#include "editor/R3DWindow.h"
+#include "editor/XYZControl.h"
+#include "editor/panel/ScrollView.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
+#include "platform/sys/Assert.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Wnd.h"
+#include "scene/GroupManager.h"
+#include "scene/OctTree.h"
+#include "scene/UndoGroupInfo.h"
+#include "scene/UndoManager.h"
+
+Interface theInterface;
+
+namespace {
+
+// The top-level group entry of an object (-1 when it has no entry).
+int TopEntry(BaseObject* object) {
+  std::list<BaseObject*> members;
+  int entry = object->GetGroupEntry();
+  theGroupManager.GetGroupMembers(members, &entry);
+  return theGroupManager.IsValidIndex(entry) ? entry : -1;
+}
+
+bool SameTopGroup(BaseObject* a, BaseObject* b) {
+  if (a == b) return true;
+  const int top = TopEntry(a);
+  return top != -1 && top == TopEntry(b);
+}
+
+std::list<BaseObject*> GroupMembers(BaseObject* object) {
+  std::list<BaseObject*> members;
+  int entry = object->GetGroupEntry();
+  theGroupManager.GetGroupMembers(members, &entry);
+  return members;
+}
+
+// Edges of a rectangle by number: 0 left, 1 top, 2 right, 3 bottom.
+int& Edge(ui::Rect& r, int edge) {
+  int* edges[] = {&r.left, &r.top, &r.right, &r.bottom};
+  return *edges[edge];
+}
+
+enum { LEFT, TOP, RIGHT, BOTTOM };
+
+// How the other views follow a resized one: each neighbour, in order, starts from its
+// quadrant and takes two edges from the resized view's rectangle, so the views stay flush.
+struct NeighbourFit {
+  int view;
+  int edgeA, fromA, edgeB, fromB;
+};
+constexpr NeighbourFit kNeighbourFits[Interface::kViews][3] = {
+    {{2, TOP, BOTTOM, RIGHT, RIGHT}, {3, TOP, BOTTOM, LEFT, RIGHT}, {1, BOTTOM, BOTTOM, LEFT, RIGHT}},
+    {{2, TOP, BOTTOM, RIGHT, LEFT}, {3, TOP, BOTTOM, LEFT, LEFT}, {0, BOTTOM, BOTTOM, RIGHT, LEFT}},
+    {{1, BOTTOM, TOP, LEFT, RIGHT}, {3, TOP, TOP, LEFT, RIGHT}, {0, BOTTOM, TOP, RIGHT, RIGHT}},
+    {{1, BOTTOM, TOP, LEFT, LEFT}, {2, TOP, TOP, RIGHT, LEFT}, {0, BOTTOM, TOP, RIGHT, LEFT}},
+};
+
+}  // namespace
+
+Interface::Interface() {
+  Services::Install(this);
+  BaseObject::AddDestroyObserver(this);
+}
+
+Interface::~Interface() {
+  Services::Install(nullptr);
+  BaseObject::RemoveDestroyObserver(this);
+  Release();
+}
+
+template <typename Visit>
+void Interface::ForEachView(Visit visit) {
+  for (R3DWindow* view : views)
+    if (view) visit(view);
+}
+
+void Interface::ObjectDestroyed(BaseObject* object) {
+  selection.remove(object);
+  if (lastSelected == object) lastSelected = nullptr;
+  if (currentTool) currentTool->ForgetObject(object);
+  ForEachView([object](R3DWindow* view) { view->ForgetObject(object); });
+  for (int row = 0; row < thePropertyPanel.GetControlCount(); ++row) {
+    if (thePropertyPanel.GetRow(row).userData != object) continue;
+    thePropertyPanel.Clear();
+    break;
+  }
+}
+
+void Interface::SetStatusText(const std::string& text) { theStatusLine.SetStatusText(text.c_str()); }
+
+void Interface::RenderAll() {
+  if (maximised) {
+    if (views[activeView]) views[activeView]->Render();
+    return;
+  }
+  ForEachView([](R3DWindow* view) { view->Render(); });
+}
+
+// The ring swapped objects in and out: nothing listed may still be named, and no object of the
+// scene stays marked or shown in the panel.
+void Interface::RefreshAfterUndo() {
+  selection.clear();
+  ClearSelection();
+  thePropertyPanel.Clear();
+  theOctTree.BeginIteration();
+  BaseObject* object = nullptr;
+  while (theOctTree.GetNextObject(&object)) object->Deselect(false);
+  RenderAll();
+}
+
+void Interface::DeleteTool() { SetCurrentTool(nullptr); }
+
+void Interface::SetCurrentTool(BaseControl* tool) {
+  delete currentTool;
+  currentTool = tool;
+}
+
+void Interface::ResetCameras() {
+  ForEachView([](R3DWindow* view) { view->ApplyViewType(); });
+}
+
+void Interface::SetFocusPoint(Vector3 point, bool show) {
+  ForEachView([&](R3DWindow* view) {
+    view->SetFocusPoint(point, show);
+    if (show) view->Render();
+  });
+}
+
+void Interface::ComputeQuadrants(const ui::Rect& area) {
+  const int w = area.Width() / 2, h = area.Height() / 2;
+  quadrant[0] = {area.left, area.top, area.left + w - 1, area.top + h - 1};
+  quadrant[1] = {area.left + w + 1, area.top, area.right, area.top + h - 1};
+  quadrant[2] = {area.left, area.top + h + 1, area.left + w - 1, area.bottom};
+  quadrant[3] = {area.left + w + 1, area.top + h + 1, area.right, area.bottom};
+}
+
+// The shared depth buffer takes the display mode's size, so the mode is taken from the screen
+// first: a view larger than the buffer could not draw.
+bool Interface::CreateDevice() {
+  const ui::Size screen = ui::Application::GetScreenSize();
+  if (screen.cx > 0 && screen.cy > 0) gfx::Direct3D::SetDisplayMode(screen.cx, screen.cy);
+  d3d = gfx::Direct3D::Create(gfx::SDK_VERSION);
+  if (!d3d) return false;
+  gfx::DisplayMode displayMode{};
+  if (gfx::Failed(d3d->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &displayMode))) return false;
+  gfx::PresentParameters pp{};
+  pp.BackBufferWidth = displayMode.Width;
+  pp.BackBufferHeight = displayMode.Height;
+  pp.BackBufferFormat = gfx::FMT_A8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.MultiSampleType = gfx::MULTISAMPLE_NONE;
+  pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
+  pp.Windowed = true;
+  pp.EnableAutoDepthStencil = true;
+  pp.AutoDepthStencilFormat = gfx::FMT_D16;
+  pp.Flags = gfx::PRESENTFLAG_LOCKABLE_BACKBUFFER;
+  return gfx::Succeeded(d3d->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, nullptr,
+                                          gfx::CREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)) &&
+         device;
+}
+
+void Interface::Init(ui::Wnd* parentWindow, ui::Rect area) {
+  parent = parentWindow;
+  for (R3DWindow*& view : views) view = nullptr;
+  clientRect = area;
+  ComputeQuadrants(area);
+  if (!CreateDevice()) return;
+  textureManager.Create(parent, device, d3d);
+  for (int i = 0; i < kViews; ++i) {
+    views[i] = new R3DWindow;
+    views[i]->Create(parent, device, d3d, quadrant[i]);
+    views[i]->SetIndex(i);
+    savedViewRect[i] = quadrant[i];
+  }
+  const char keys[kViews] = {'l', 'f', 't', 'p'};
+  for (int i = 0; i < kViews; ++i) views[i]->SetViewByKey(keys[i]);
+}
+
+void Interface::Relayout() {
+  ComputeQuadrants(clientRect);
+  for (int i = 0; i < kViews; ++i) {
+    savedViewRect[i] = quadrant[i];
+    PlaceView(i, savedViewRect[i]);
+  }
+}
+
+void Interface::PlaceView(int index, const ui::Rect& rect) {
+  if (!views[index]) return;
+  views[index]->MoveWindow(rect, false);
+  views[index]->ResizeSwapChain();
+}
+
+void Interface::SetViewsEnabled(bool enabled) {
+  ForEachView([enabled](R3DWindow* view) { view->SetRenderEnabled(enabled); });
+}
+
+void Interface::Maximise(bool maximise) {
+  maximised = maximise;
+  R3DWindow* active = views[activeView];
+  if (!active) return;
+  if (maximise) {
+    active->ModifyStyle(ui::WS_THICKFRAME, ui::WS_BORDER);
+    active->MoveWindow(clientRect, true);
+    active->ResizeSwapChain();
+    ForEachView([active](R3DWindow* view) {
+      if (view != active) view->ShowWindow(ui::SW_HIDE);
+    });
+    return;
+  }
+  PlaceView(activeView, savedViewRect[activeView]);
+  ForEachView([active](R3DWindow* view) {
+    if (view == active) return;
+    view->ShowWindow(ui::SW_RESTORE);
+    view->Render();
+  });
+  ForEachView([](R3DWindow* view) { view->Render(); });
+}
+
+ui::Rect Interface::ViewRectInClient(int index) const { return views[index]->GetRectInParent(); }
+
+void Interface::OnViewResized(int index, ui::Size size) {
+  if (index < 0 || index >= kViews || !views[index]) return;
+  if (maximised) {
+    R3DWindow* active = views[activeView];
+    active->ModifyStyle(ui::WS_THICKFRAME, ui::WS_BORDER);
+    active->MoveWindow(clientRect, true);
+    active->ResizeSwapChain();
+    return;
+  }
+  R3DWindow* view = views[index];
+  const ui::Rect r = ViewRectInClient(index);
+  const bool accepted = r.Width() >= 100 && r.Width() <= clientRect.Width() - 100 && r.Height() >= 100 &&
+                        r.Height() <= clientRect.Height() - 100;
+  if (!accepted) {
+    view->SetRedraw(false);
+    view->LockWindowUpdate();
+    view->MoveWindow(savedViewRect[index], false);
+    view->UnlockWindowUpdate();
+    view->SetRedraw(true);
+  } else {
+    if (parent) parent->SetRedraw(false);
+    view->SetRedraw(false);
+    savedViewRect[index] = r;
+    view->ResizeSwapChain();
+    FitNeighbours(index, r);
+    view->SetRedraw(true);
+    if (parent) parent->SetRedraw(true);
+  }
+  if (parent) parent->InvalidateRect(&clientRect, false);
+}
+
+void Interface::FitNeighbours(int index, const ui::Rect& r) {
+  ui::Rect source = r;
+  for (const NeighbourFit& fit : kNeighbourFits[index]) {
+    ui::Rect rect = quadrant[fit.view];
+    Edge(rect, fit.edgeA) = Edge(source, fit.fromA);
+    Edge(rect, fit.edgeB) = Edge(source, fit.fromB);
+    savedViewRect[fit.view] = rect;
+    PlaceView(fit.view, rect);
+  }
+}
+
+void Interface::SetActiveView(int index) {
+  if (index < 0 || index >= kViews) return;
+  const int old = activeView;
+  activeView = index;
+  if (views[index]) views[index]->SetFocus();
+  if (views[old]) views[old]->Render();
+}
+
+bool Interface::ForwardMouseMove(int index, unsigned flags, ui::Point point) {
+  if (index == activeView) return true;
+  const ui::Point translated{point.x + savedViewRect[index].left - savedViewRect[activeView].left,
+                             point.y + savedViewRect[index].top - savedViewRect[activeView].top};
+  if (views[activeView]) views[activeView]->OnMouseMove(flags, translated);
+  return false;
+}
+
+void Interface::ClickAt(Vector3 origin, Vector3 direction, bool additive) {
+  Vector3 p = origin + direction * 60.0f;
+  Vector3 hit(0, 0, 0);
+  if (theOctTree.Pick(origin, direction, &hit, true)) {
+    const double t = (static_cast<double>(hit.x) - origin.x) / static_cast<double>(direction.x);
+    if (std::isfinite(t) && t > 0 && t < 60) p = origin + direction * static_cast<float>(t - 5);
+  }
+  if (currentTool) currentTool->PlaceAt(p.x, p.y, p.z);
+  direction.Normalize();
+  if (BaseObject* object = theOctTree.PickObject(origin, direction, false)) SelectObject(object, additive);
+}
+
+void Interface::ApplyTool(Vector3 value, bool absolute, bool quiet) {
+  if (!currentTool) return;
+  if (!absolute) value = currentTool->GetPivot() + value;
+  currentTool->Apply(value);
+  if (!quiet) theStatusLine.SetValues(value.x, value.y, value.z);
+  ForEachView([&value](R3DWindow* view) {
+    if (view->IsGizmoShown()) view->SetFocusPoint(value, true);
+  });
+  ForEachView([](R3DWindow* view) { view->Render(); });
+}
+
+void Interface::SelectObject(BaseObject* object, bool additive) {
+  if (!object) return;
+  if (!additive) {
+    if (!selection.empty() && selection.front()->GetGroupEntry() == object->GetGroupEntry()) return;
+    for (BaseObject* listed : selection) theGroupManager.SelectGroup(listed->GetGroupEntry(), false);
+    selection.clear();
+    selection.push_back(object);
+    theGroupManager.SelectGroup(object->GetGroupEntry(), !object->IsSelected());
+  } else if (object->IsSelected()) {
+    // Every listed entry of the deselected group goes, so a later command never reaches it.
+    theGroupManager.SelectGroup(object->GetGroupEntry(), false);
+    const size_t before = selection.size();
+    selection.remove_if([object](BaseObject* listed) { return SameTopGroup(object, listed); });
+    SYS_ASSERT(selection.size() != before && "Interface: the deselected group is not listed");
+  } else {
+    selection.push_back(object);
+    theGroupManager.SelectGroup(object->GetGroupEntry(), true);
+  }
+  lastSelected = object;
+  theStatusLine.SetStatusText((std::string("Selected object ") + object->GetName()).c_str());
+  if (currentTool) currentTool->SetObjects(selection);
+}
+
+void Interface::ClearSelection() {
+  ForEachView([](R3DWindow* view) { view->SetFocusPoint(Vector3(0, 0, 0), false); });
+  theStatusLine.EnableObjectControls(false);
+  for (BaseObject* listed : selection) theGroupManager.SelectGroup(listed->GetGroupEntry(), false);
+  selection.clear();
+}
+
+void Interface::ToggleHeadlights() {
+  ForEachView([](R3DWindow* view) {
+    view->ToggleHeadlight();
+    view->Render();
+  });
+}
+
+std::list<BaseObject*> Interface::SelectedMembers() const {
+  std::list<BaseObject*> members;
+  std::set<int> groups;
+  for (BaseObject* listed : selection) {
+    const int top = TopEntry(listed);
+    if (top != -1 && !groups.insert(top).second) continue;
+    for (BaseObject* member : GroupMembers(listed))
+      if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(member);
+  }
+  return members;
+}
+
+void Interface::RemoveFromScene(std::list<BaseObject*>& set) {
+  for (auto it = set.begin(); it != set.end(); ++it) {
+    if (theOctTree.RemoveObject(*it)) continue;
+    theStatusLine.SetStatusText("Cannot remove object to be deleted from octtree, aborting delete");
+    sys::Beep(500, 50);
+    set.erase(it, set.end());
+    return;
+  }
+}
+
+// A delete can be undone when any of its objects can, or when the ring still names one (it
+// could not swap it back in after it was destroyed).
+void Interface::DeleteSelected() {
+  if (selection.empty()) {
+    theStatusLine.SetStatusText("Cannot delete no object selected");
+    return;
+  }
+  std::list<BaseObject*> set = SelectedMembers();
+  set.remove_if([](BaseObject* object) { return !object->IsSceneObject(); });
+  if (set.empty()) {
+    theStatusLine.SetStatusText("There are not any objects to delete");
+    return;
+  }
+  const bool undoable = std::any_of(set.begin(), set.end(), [](BaseObject* object) {
+    return object->IsUndoable() || theUndoManager.Names(object);
+  });
+  ClearSelection();
+  thePropertyPanel.Clear();
+  UndoGroupInfo* before = undoable ? UndoGroupInfo::Capture() : nullptr;
+  RemoveFromScene(set);
+  if (!undoable) {
+    for (BaseObject* object : set) delete object;
+  } else if (set.empty()) {
+    delete before;
+  } else {
+    theUndoManager.RecordCreateDelete(set, before, true);
+  }
+  ClearSelection();
+}
+
+void Interface::Group(bool group) {
+  if (group) {
+    if (selection.size() < 2) return;
+    BaseObject* first = selection.front();
+    theGroupManager.CreateGroup(selection);
+    selection = {first};
+    theStatusLine.SetStatusText("Grouping the Group");
+    return;
+  }
+  if (selection.empty()) {
+    theStatusLine.SetStatusText("No Group to Ungroup");
+  } else if (selection.size() > 1) {
+    theStatusLine.SetStatusText("Selected objects not a Group, Can't ungroup");
+  } else {
+    selection = theGroupManager.Ungroup(selection.front());
+    theStatusLine.SetStatusText("UnGrouping the Group");
+  }
+}
+
+void Interface::DestroyClipboard() {
+  for (BaseObject*& entry : clipboard) {
+    delete entry;
+    entry = nullptr;
+  }
+  clipboard.clear();
+}
+
+void Interface::Copy() {
+  if (selection.empty()) {
+    theStatusLine.SetStatusText("No items to copy");
+    return;
+  }
+  DestroyClipboard();
+  for (BaseObject* member : SelectedMembers()) {
+    BaseObject* clone = nullptr;
+    member->Clone(&clone, true);
+    clipboard.push_back(clone);
+  }
+  theStatusLine.SetStatusText("Copyed Items");
+}
+
+// A second copy of a clipboard entry, renamed and standing in the scene; null (reported) when
+// the octree refuses it.
+BaseObject* Interface::PasteClone(BaseObject* entry) {
+  BaseObject* clone = nullptr;
+  entry->Clone(&clone, true);
+  if (!clone) return nullptr;
+  clone->SetName((std::string("CopyOf") + entry->GetName()).c_str());
+  clone->SwapIn();
+  clone->RegisterWithGroupManager();
+  if (theOctTree.AddObject(clone)) return clone;
+  theStatusLine.SetStatusText("Unable to add object into octtree");
+  delete clone;
+  return nullptr;
+}
+
+void Interface::Paste() {
+  if (clipboard.empty()) {
+    theStatusLine.SetStatusText("Nothing to Paste");
+    return;
+  }
+  ClearSelection();
+  UndoGroupInfo* before = UndoGroupInfo::Capture();
+  std::list<BaseObject*> pasted;
+  for (BaseObject* entry : clipboard) {
+    BaseObject* clone = entry ? PasteClone(entry) : nullptr;
+    if (!clone) continue;
+    pasted.push_back(clone);
+    SelectObject(clone, true);
+  }
+  theUndoManager.RecordCreateDelete(pasted, before, false);
+  theGroupManager.CreateGroup(pasted);
+  if (!pasted.empty()) theGroupManager.SelectGroup(pasted.back()->GetGroupEntry(), true);
+  theStatusLine.SetStatusText("Pasted Items");
+}
+
+void Interface::CompileBsp() { theBspCompiler.Compile(); }
+
+void Interface::ToggleBspView() {
+  sys::Sleep(50);
+  ForEachView([](R3DWindow* view) {
+    view->ToggleBspView();
+    sys::Sleep(50);
+    view->Render();
+    sys::Sleep(50);
+  });
+}
+
+void Interface::GenerateLightMaps() { theLightMapGenerator.Generate(); }
+
+void Interface::SaveLightMaps() { textureManager.SaveLightmaps(); }
+
+// The light maps are written only beside a compiled map; without one the map writer reports
+// that there is nothing to export and neither file is touched.
+void Interface::ExportAll() {
+  if (theBspCompiler.HasTree()) textureManager.SaveLightmaps();
+  theBspCompiler.SaveBspMap("c:\\Pelloq\\Dravik\\BSPMap.bsp");
+}
+
+void Interface::Release() {
+  for (R3DWindow*& view : views) {
+    delete view;
+    view = nullptr;
+  }
+  DestroyClipboard();
+  if (device) device->Release();
+  device = nullptr;
+  if (d3d) d3d->Release();
+  d3d = nullptr;
+  DeleteTool();
+}
+
+void Interface::SetViewsResizable(bool resizable) {
+  ForEachView([resizable](R3DWindow* view) {
+    if (resizable)
+      view->ModifyStyle(ui::WS_BORDER, ui::WS_THICKFRAME);
+    else
+      view->ModifyStyle(ui::WS_THICKFRAME, ui::WS_BORDER);
+  });
+}
+
+void Interface::SetActiveViewType(char key) {
+  if (views[activeView]) views[activeView]->SetViewByKey(key);
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include <list>
+
+#include "geometry/Services.h"
+#include "geometry/TextureManager.h"
+#include "geometry/Vector3.h"
+#include "platform/ui/Rect.h"
+#include "scene/BaseObject.h"
+
+namespace gfx {
+class Device;
+class Direct3D;
+}  // namespace gfx
+namespace ui {
+class Wnd;
+}
+class BaseControl;
+class R3DWindow;
+
+// The editor's controller: it owns the device, the texture table, the four views, the current
+// tool and the clipboard, and holds the selection (one object per selected group). Every user
+// command ends here; the scene and the compiler reach it through Services. It installs itself
+// as the services when built and forgets every object that is destroyed, so no view, tool or
+// selection ever names a dead object.
+class Interface : public Services, private BaseObject::DestroyObserver {
+ public:
+  static constexpr int kViews = 4;
+
+  Interface();
+  ~Interface() override;
+  Interface(const Interface&) = delete;
+  Interface& operator=(const Interface&) = delete;
+
+  // Services.
+  gfx::Device* GetDevice() override { return device; }
+  void RenderAll() override;
+  void SetStatusText(const std::string& text) override;
+  void DeselectAll() override { ClearSelection(); }
+  void RefreshAfterUndo() override;
+  void DeleteTool() override;
+  void ResetCameras() override;
+
+  TextureManager* GetTextureManager() { return &textureManager; }
+  // Deletes the current tool and makes `tool` (owned from now on, may be null) the current one.
+  void SetCurrentTool(BaseControl* tool);
+  // show: every view shows the gizmo at the point and renders; hide: every view hides it.
+  void SetFocusPoint(Vector3 point, bool show);
+
+  // Start-up: the quadrants of the 3D area, the device, the texture window and four views.
+  // A device that cannot be made leaves no device and no views; nothing is reported.
+  void Init(ui::Wnd* parentWindow, ui::Rect area);
+  void SetClientRect(ui::Rect area) { clientRect = area; }
+  void Relayout();
+  void SetViewsEnabled(bool enabled);
+  void Maximise(bool maximise);
+  void OnViewResized(int index, ui::Size size);
+  void SetActiveView(int index);
+  // True when the view is the active one; otherwise the move goes to the active view.
+  bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
+  bool IsActiveView(int index) const { return index == activeView; }
+
+  // A selecting click along the ray: the tool places, then the first object hit is selected.
+  void ClickAt(Vector3 origin, Vector3 direction, bool additive);
+  // Applies a point (absolute) or a step from the pivot (relative) to the current tool.
+  void ApplyTool(Vector3 value, bool absolute, bool quiet);
+  void SelectObject(BaseObject* object, bool additive);
+  void ClearSelection();
+  void ToggleHeadlights();
+  void DeleteSelected();
+  void Group(bool group);
+  void Copy();
+  void Paste();
+  void CompileBsp();
+  void ToggleBspView();
+  void GenerateLightMaps();
+  void SaveLightMaps();
+  void ExportAll();
+  void Release();
+
+  void SetViewsResizable(bool resizable);
+  void SetActiveViewType(char key);
+  std::list<BaseObject*> GetSelection() const { return selection; }
+  void SetMode(bool value) { mode = value; }
+
+  // Read access for the shell, the tools and checks.
+  BaseControl* GetCurrentTool() const { return currentTool; }
+  R3DWindow* GetView(int index) const { return views[index]; }
+  int GetActiveView() const { return activeView; }
+  bool IsMaximised() const { return maximised; }
+  BaseObject* GetLastSelected() const { return lastSelected; }
+  const std::list<BaseObject*>& GetClipboard() const { return clipboard; }
+  ui::Rect GetQuadrant(int index) const { return quadrant[index]; }
+  ui::Rect GetSavedViewRect(int index) const { return savedViewRect[index]; }
+  ui::Rect GetClientRect() const { return clientRect; }
+
+ private:
+  void ObjectDestroyed(BaseObject* object) override;
+  void ComputeQuadrants(const ui::Rect& area);
+  bool CreateDevice();
+  // Fits the three other views flush against the resized view's rectangle r.
+  void FitNeighbours(int index, const ui::Rect& r);
+  void PlaceView(int index, const ui::Rect& rect);
+  // The rectangle of a view in the client window's client coordinates.
+  ui::Rect ViewRectInClient(int index) const;
+  // The members of each listed object's top group, every group once, in list order.
+  std::list<BaseObject*> SelectedMembers() const;
+  // Removes the set's objects from the scene; the ones the octree keeps leave the set.
+  void RemoveFromScene(std::list<BaseObject*>& set);
+  BaseObject* PasteClone(BaseObject* entry);
+  void DestroyClipboard();
+  template <typename Visit>
+  void ForEachView(Visit visit);
+
+  BaseControl* currentTool = nullptr;
+  bool maximised = false;
+  ui::Wnd* parent = nullptr;
+  int activeView = 0;
+  ui::Rect quadrant[kViews];
+  TextureManager textureManager;
+  ui::Rect savedViewRect[kViews];
+  ui::Rect clientRect;
+  R3DWindow* views[kViews] = {};
+  bool mode = true;
+  BaseObject* lastSelected = nullptr;
+  std::list<BaseObject*> selection;
+  std::list<BaseObject*> clipboard;
+  gfx::Device* device = nullptr;
+  gfx::Direct3D* d3d = nullptr;
+};
+
+extern Interface theInterface;

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "editor/OverlayVertex.h"
+
+namespace gfx {
+class Device;
+class VertexBuffer;
+}  // namespace gfx
+
+// A dynamic vertex buffer of overlay vertices. Each failure is shown in a message box once;
+// without a buffer writing and drawing do nothing.
+class OverlayBuffer {
+ public:
+  OverlayBuffer() = default;
+  ~OverlayBuffer();
+  OverlayBuffer(const OverlayBuffer&) = delete;
+  OverlayBuffer& operator=(const OverlayBuffer&) = delete;
+
+  // A buffer of `vertices` vertices on the device; false (after `failure`) when refused.
+  bool Create(gfx::Device* device, uint32_t vertices, const char* failure);
+  // Writes the vertices from the start; a refused lock shows `failure` (once) and keeps the
+  // old contents.
+  bool Write(const OverlayVertex* vertices, uint32_t count, const char* failure);
+  // Stream 0 and the vertex format set, then the primitives drawn from the first vertex.
+  void Draw(uint32_t primitiveType, uint32_t primitiveCount);
+  bool IsCreated() const { return buffer != nullptr; }
+
+ private:
+  gfx::Device* device = nullptr;
+  gfx::VertexBuffer* buffer = nullptr;
+  uint32_t capacity = 0;
+  bool lockFailureShown = false;
+};

@@ -1,0 +1,228 @@
+#include "editor/UAxisMove.h"
+
+#include <cmath>
+
+#include "editor/OverlayFont.h"
+#include "editor/ScreenCoordinate.h"
+#include "geometry/TextureFont.h"
+#include "platform/gfx/Device.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+constexpr float kMid = 0.45f;
+constexpr float kHitRange = 7.0f;
+constexpr const char* kBufferFailure = "Failed axis Vertex Buffer";
+constexpr const char* kLockFailure = "CriticalFailure 1";
+
+// Point indices.
+enum { ORIGIN, X_END, Y_END, Z_END, X_MID, Y_MID, Z_MID, XY_CORNER, XZ_CORNER, YZ_CORNER };
+
+// Each segment: its two points, colour, the axis moved along its own direction and the one
+// moved along its partner's (3: none), and the partner segment of its plane handle.
+struct Segment {
+  int from, to;
+  uint32_t colour;
+  int firstAxis, secondAxis;
+  int partner;
+};
+constexpr Segment kSegmentTable[UAxisMove::kSegments] = {
+    {ORIGIN, X_END, kRed, 0, 3, -1},         {ORIGIN, Y_END, kGreen, 1, 3, -1},
+    {ORIGIN, Z_END, kBlue, 2, 3, -1},        {X_MID, XZ_CORNER, kRed, 2, 0, 4},
+    {Z_MID, XZ_CORNER, kBlue, 0, 2, 3},      {X_MID, XY_CORNER, kRed, 1, 0, 6},
+    {Y_MID, XY_CORNER, kGreen, 0, 1, 5},     {Y_MID, YZ_CORNER, kGreen, 2, 1, 8},
+    {Z_MID, YZ_CORNER, kBlue, 1, 2, 7},
+};
+
+// The foot of a perpendicular in whole pixels: truncated, then up by one when the dropped
+// fraction is at least a half (negative values are only truncated).
+int RoundFoot(float value) {
+  const int whole = ScreenCoordinate::Truncate(value);
+  return value - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+float Length(ui::Point a, ui::Point b) {
+  const float dx = static_cast<float>(a.x - b.x), dy = static_cast<float>(a.y - b.y);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+bool Between(int v, int a, int b) { return (v >= a && v <= b) || (v >= b && v <= a); }
+
+}  // namespace
+
+UAxisMove::UAxisMove() {
+  for (int s = 0; s < kSegments; ++s) colour[s] = kSegmentTable[s].colour;
+}
+
+UAxisMove::~UAxisMove() { delete font; }
+
+void UAxisMove::Init(gfx::Device* onDevice, int x, int y, int axisSize) {
+  device = onDevice;
+  origin = {x, y};
+  size = static_cast<float>(axisSize);
+  lineBuffer.Create(device, 2 * kSegments, kBufferFailure);
+  quadBuffer.Create(device, 6, kBufferFailure);
+  font = OverlayFont::Create(device, 12);
+  redCone.Load(device, "c:\\Pelloq\\Dravik\\models\\redcone.j");
+  greenCone.Load(device, "c:\\Pelloq\\Dravik\\models\\greencone.j");
+  blueCone.Load(device, "c:\\Pelloq\\Dravik\\models\\bluecone.j");
+  for (int s = 0; s < kSegments; ++s) colour[s] = kSegmentTable[s].colour;
+}
+
+ui::Point UAxisMove::Place(const Vector3& p) const { return ScreenCoordinate::Place(p, transform, base); }
+
+void UAxisMove::SetOrigin(float x, float y, const Matrix& view) {
+  origin = ScreenCoordinate::Point(x, y);
+  Update(view);
+}
+
+// The view's upward direction points up on the screen, whose y grows downward: the view matrix
+// is followed by a turn of 3.14 about x. The world y axis is drawn along its negative side.
+void UAxisMove::Update(const Matrix& view) {
+  transform = ScreenCoordinate::ScreenTransform(view);
+  base = ScreenCoordinate::Difference(origin, ScreenCoordinate::Place(Vector3(0, 0, 0), transform, {0, 0}));
+  const float f = kMid * size;
+  points[ORIGIN] = origin;
+  points[X_END] = Place(Vector3(size, 0, 0));
+  points[Y_END] = Place(Vector3(0, -size, 0));
+  points[Z_END] = Place(Vector3(0, 0, size));
+  points[X_MID] = Place(Vector3(f, 0, 0));
+  points[Y_MID] = Place(Vector3(0, -f, 0));
+  points[Z_MID] = Place(Vector3(0, 0, f));
+  points[XY_CORNER] = Place(Vector3(f, -f, 0));
+  points[XZ_CORNER] = Place(Vector3(f, 0, f));
+  points[YZ_CORNER] = Place(Vector3(0, -f, f));
+  WriteLines();
+}
+
+void UAxisMove::SetPoints(const ui::Point (&newPoints)[kPoints]) {
+  for (int i = 0; i < kPoints; ++i) points[i] = newPoints[i];
+  origin = points[ORIGIN];
+}
+
+void UAxisMove::WriteLines() {
+  OverlayVertex lines[2 * kSegments];
+  for (int s = 0; s < kSegments; ++s) {
+    const ui::Point a = points[kSegmentTable[s].from], b = points[kSegmentTable[s].to];
+    lines[2 * s] = {float(a.x), float(a.y), 0.9f, 1.0f, colour[s]};
+    lines[2 * s + 1] = {float(b.x), float(b.y), 0.9f, 1.0f, colour[s]};
+  }
+  if (!lineBuffer.Write(lines, 2 * kSegments, kLockFailure)) return;
+  if (planeHover) WritePlaneQuad();
+}
+
+void UAxisMove::WritePlaneQuad() {
+  const ui::Point corners[4] = {origin, points[kSegmentTable[planePartner].from],
+                                points[kSegmentTable[planeSegment].from], points[kSegmentTable[planePartner].to]};
+  OverlayVertex quad[4];
+  for (int i = 0; i < 4; ++i) quad[i] = {float(corners[i].x), float(corners[i].y), 0.9f, 1.0f, kPlaneColour};
+  quadBuffer.Write(quad, 4, kLockFailure);
+}
+
+void UAxisMove::DrawCone(Model& cone, ui::Point end, uint32_t axisColour, const char* label) {
+  const ui::Point d{origin.x - end.x, origin.y - end.y};
+  cone.BuildBillboard(device, transform.ToDevice(), base.x - d.x, base.y - d.y);
+  cone.Render(device);
+  if (font)
+    font->DrawText(float(end.x - static_cast<int>(0.4 * d.x)), float(end.y - static_cast<int>(0.4 * d.y) - 30),
+                   axisColour, label, 0);
+}
+
+void UAxisMove::Render() {
+  if (!device || !lineBuffer.IsCreated()) return;
+  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  device->SetTexture(0, nullptr);
+  lineBuffer.Draw(gfx::PT_LINELIST, kSegments);
+  DrawCone(redCone, points[X_END], kRed, "x");
+  DrawCone(blueCone, points[Z_END], kBlue, "z");
+  DrawCone(greenCone, points[Y_END], kGreen, "y");
+  if (!planeHover) return;
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+  device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+  quadBuffer.Draw(gfx::PT_TRIANGLESTRIP, 2);
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+}
+
+float UAxisMove::SegmentDistance(ui::Point p, ui::Point a, ui::Point b) {
+  float a1, b1, c1;
+  if (a.x == b.x) {
+    a1 = 1, b1 = 0, c1 = -float(a.x);
+  } else {
+    const float k = float(b.y - a.y) / float(b.x - a.x);
+    a1 = -k, b1 = 1, c1 = -float(a.y) + k * float(a.x);
+  }
+  float a2, b2, c2;
+  if (a1 != 0) {
+    const float m = b1 / a1;
+    a2 = -m, b2 = 1, c2 = -float(p.y) + m * float(p.x);
+  } else {
+    a2 = 1, b2 = 0, c2 = -float(p.x);
+  }
+  ui::Point foot{-1, -1};
+  const float det = a1 * b2 - a2 * b1;
+  if (det != 0) foot = {RoundFoot((b1 * c2 - b2 * c1) / det), RoundFoot((a2 * c1 - a1 * c2) / det)};
+  if (Between(foot.x, a.x, b.x) && Between(foot.y, a.y, b.y)) return Length(p, foot);
+  return std::fmin(Length(p, a), Length(p, b));
+}
+
+int UAxisMove::HitSegment(int x, int y) const {
+  float best = kHitRange;
+  int hit = -1;
+  for (int s = 0; s < kSegments; ++s) {
+    const float distance = SegmentDistance({x, y}, points[kSegmentTable[s].from], points[kSegmentTable[s].to]);
+    if (distance < best) {
+      best = distance;
+      hit = s;
+    }
+  }
+  return hit;
+}
+
+bool UAxisMove::OnLButtonDown(unsigned flags, int x, int y) {
+  const int s = HitSegment(x, y);
+  if (s == -1) return false;
+  lastMouse = {x, y};
+  dragSegment = s;
+  return true;
+}
+
+void UAxisMove::AddStep(int segment, int axis, ui::Point motion) {
+  const ui::Point a = points[kSegmentTable[segment].from], b = points[kSegmentTable[segment].to];
+  Vector3 u(float(a.x - b.x), float(a.y - b.y), 0);
+  u.Normalize();
+  const float p = -Dot(u, Vector3(float(motion.x), float(motion.y), 0));
+  if (axis == 0) delta.x = p;
+  if (axis == 1) delta.y = -p;
+  if (axis == 2) delta.z = p;
+}
+
+// The press handler does not shift its point, so the first drag step carries (-5, -5).
+bool UAxisMove::OnMouseMove(unsigned flags, int x, int y) {
+  x -= 5;
+  y -= 5;
+  if (dragSegment != -1) {
+    const ui::Point motion{x - lastMouse.x, y - lastMouse.y};
+    lastMouse = {x, y};
+    delta = {0, 0, 0};
+    const Segment& segment = kSegmentTable[dragSegment];
+    AddStep(dragSegment, segment.firstAxis, motion);
+    if (segment.partner != -1) AddStep(segment.partner, segment.secondAxis, motion);
+    return true;
+  }
+  for (int s = 0; s < kSegments; ++s) colour[s] = kSegmentTable[s].colour;
+  planeHover = false;
+  const int s = HitSegment(x, y);
+  if (s == -1) return false;
+  colour[s] = kHighlight;
+  if (s >= 3) {
+    const Segment& segment = kSegmentTable[s];
+    planeSegment = s;
+    planePartner = segment.partner;
+    colour[segment.partner] = kHighlight;
+    colour[segment.firstAxis] = kHighlight;
+    colour[segment.secondAxis] = kHighlight;
+    planeHover = true;
+  }
+  return false;
+}

@@ -1,0 +1,187 @@
+#include "editor/XYZControl.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/Interface.h"
+#include "geometry/AABB.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
+
+XYZControl theStatusLine;
+
+namespace {
+
+constexpr int kXField = 1004, kYField = 1002, kZField = 1003;
+constexpr int kXArrows = 1007, kYArrows = 1005, kZArrows = 1006;
+constexpr int kApplyButton = 1009, kBitmapButton = 10;
+constexpr ui::ColorRef kBackground = ui::RGB(236, 233, 216);
+
+// Dialog 130: the three fields with their arrows and the hidden default button that Enter
+// presses.
+ui::DialogTemplate StatusTemplate() {
+  using ui::DialogItem;
+  const uint32_t field = ui::WS_VISIBLE | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_AUTOHSCROLL;
+  const uint32_t arrows = ui::WS_VISIBLE | ui::UDS_ARROWKEYS;
+  ui::DialogTemplate t;
+  t.style = ui::WS_CHILD;
+  t.cx = 228;
+  t.cy = 37;
+  t.items = {{DialogItem::STATIC, -1, "X:", ui::WS_VISIBLE, 20, 8, 8, 8},
+             {DialogItem::EDIT, kXField, "", field, 30, 7, 38, 12},
+             {DialogItem::UPDOWN, kXArrows, "", arrows, 68, 7, 11, 13},
+             {DialogItem::STATIC, -1, "Y:", ui::WS_VISIBLE, 85, 8, 8, 8},
+             {DialogItem::EDIT, kYField, "", field, 94, 7, 38, 12},
+             {DialogItem::UPDOWN, kYArrows, "", arrows, 132, 7, 11, 14},
+             {DialogItem::STATIC, -1, "Z:", ui::WS_VISIBLE, 150, 8, 8, 8},
+             {DialogItem::EDIT, kZField, "", field, 160, 7, 38, 12},
+             {DialogItem::UPDOWN, kZArrows, "", arrows, 197, 7, 11, 12},
+             {DialogItem::BUTTON, kApplyButton, "Button1", ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 189, 24, 20, 6}};
+  return t;
+}
+
+}  // namespace
+
+XYZControl::XYZControl() : ui::Dialog(StatusTemplate()) {
+  MapCommand(kApplyButton, [this] { Apply(); });
+  MapCommand(kBitmapButton, [] {});
+}
+
+XYZControl::~XYZControl() = default;
+
+bool XYZControl::Create(ui::Wnd* parent) { return CreateDialog(parent); }
+
+bool XYZControl::OnInitDialog() {
+  ui::Dialog::OnInitDialog();
+  bitmapButton.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW, ui::Rect(3, 8, 30, 30), this,
+                      kBitmapButton);
+  bitmapButton.LoadBitmaps(131, 132);
+  bitmapButton.SizeToContent();
+  step = 0.1f;
+  x = y = z = 0;
+  font.CreateFont(-13, 0, 0, 0, 400, false, false, false, 0, 0, 0, 0, 0, "Arial");
+  std::snprintf(statusText, sizeof(statusText), "%s", "A OK status bar is fine");
+  return true;
+}
+
+void XYZControl::DoDataExchange(ui::DataExchange* dx) {
+  dx->Control(kZArrows, zArrows);
+  dx->Control(kYArrows, yArrows);
+  dx->Control(kXArrows, xArrows);
+  dx->Text(kXField, x);
+  dx->Text(kYField, y);
+  dx->Text(kZField, z);
+}
+
+void XYZControl::InvalidateArea(int left, int top, int right, int bottom, bool erase) {
+  if (!IsCreated()) return;
+  const ui::Rect area(left, top, right, bottom);
+  InvalidateRect(&area, erase);
+}
+
+void XYZControl::SetStatusText(const char* text) {
+  std::snprintf(statusText, sizeof(statusText), "%s", text ? text : "");
+  InvalidateArea(0, 35, 250, 60, true);
+  InvalidateArea(320, 0, 800, 60, false);
+}
+
+void XYZControl::ClearStatusText() {
+  statusText[0] = '\0';
+  InvalidateArea(0, 35, 320, 60, false);
+  InvalidateArea(320, 0, 800, 60, false);
+}
+
+void XYZControl::SetValues(float newX, float newY, float newZ) {
+  EnableObjectControls(true);
+  x = newX;
+  y = newY;
+  z = newZ;
+  if (IsCreated()) UpdateData(false);
+}
+
+void XYZControl::SetControlsDisabled(bool disabled) {
+  const uint32_t remove = disabled ? 0 : ui::WS_DISABLED;
+  const uint32_t add = disabled ? ui::WS_DISABLED : 0;
+  ui::Wnd* controls[] = {&zArrows, &yArrows, &xArrows, &bitmapButton,
+                         GetDlgItem(kXField), GetDlgItem(kYField), GetDlgItem(kZField)};
+  for (ui::Wnd* control : controls)
+    if (control) control->ModifyStyle(remove, add);
+}
+
+void XYZControl::EnableObjectControls(bool enable) {
+  if (enable == enabled) return;
+  enabled = enable;
+  if (enable) {
+    SetControlsDisabled(false);
+    ModifyStyle(ui::WS_DISABLED, ui::WS_VISIBLE);
+  } else {
+    x = y = z = 0;
+    if (IsCreated()) UpdateData(false);
+    SetControlsDisabled(true);
+  }
+  if (IsCreated()) Invalidate(false);
+}
+
+void XYZControl::SetObjectInfo(const char* name, const char* typeName, Vector3 newPosition, Vector3 newRotation,
+                               Vector3 newScale, AABB* box) {
+  std::snprintf(objectName, sizeof(objectName), "%s", name ? name : "");
+  std::snprintf(objectType, sizeof(objectType), "%s", typeName ? typeName : "");
+  position = newPosition;
+  rotation = newRotation;
+  scale = newScale;
+  hasBox = box != nullptr;
+  if (box) {
+    boxMin = box->GetMin();
+    boxMax = box->GetMax();
+  }
+}
+
+void XYZControl::Apply() {
+  if (!UpdateData(true)) return;
+  theInterface.ApplyTool(Vector3(x, y, z), true, true);
+}
+
+void XYZControl::StepField(float* field, int delta) {
+  if (!UpdateData(true)) return;
+  *field -= static_cast<float>(delta) * step;
+  UpdateData(false);
+  Apply();
+}
+
+bool XYZControl::OnNotify(ui::NotifyHeader* header, intptr_t* result) {
+  if (header->code != ui::UDN_DELTAPOS) return false;
+  const int delta = reinterpret_cast<ui::NotifyUpDown*>(header)->iDelta;
+  switch (header->idFrom) {
+    case kXArrows: StepField(&x, delta); break;
+    case kYArrows: StepField(&y, delta); break;
+    case kZArrows: StepField(&z, delta); break;
+    default: return false;
+  }
+  *result = 0;
+  return true;
+}
+
+void XYZControl::FormatInfoLines(char lines[3][kInfoSize]) const {
+  const Vector3 size = hasBox ? boxMax - boxMin : Vector3(0, 0, 0);
+  std::snprintf(lines[0], kInfoSize, "ObjectName: %10s ObjectType: %10s", objectName, objectType);
+  std::snprintf(lines[1], kInfoSize, "Position: %6.3f, %6.3f, %6.3f     Rotation: %6.3f, %6.3f, %6.3f", position.x,
+                position.y, position.z, rotation.x, rotation.y, rotation.z);
+  std::snprintf(lines[2], kInfoSize, "Scale:    %6.3f, %6.3f, %6.3f     AABBSize: %6.3f, %6.3f, %6.3f", scale.x,
+                scale.y, scale.z, size.x, size.y, size.z);
+}
+
+void XYZControl::OnPaint() {
+  ui::PaintDC dc(this);
+  ui::Font* old = dc.SelectObject(&font);
+  dc.FillSolidRect(GetClientRect(), kBackground);
+  dc.SetBkColor(kBackground);
+  dc.TextOut(0, 35, statusText);
+  if (enabled) {
+    char lines[3][kInfoSize];
+    FormatInfoLines(lines);
+    dc.TextOut(323, 2, lines[0]);
+    dc.TextOut(323, 20, lines[1]);
+    dc.TextOut(323, 37, lines[2]);
+  }
+  dc.SelectObject(old);
+}
