@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "compiler/LightMapGenerator.h"
@@ -75,9 +76,13 @@ Interface::Interface() {
 }
 
 Interface::~Interface() {
-  Services::Install(nullptr);
-  BaseObject::RemoveDestroyObserver(this);
+  StopObserving();
   Release();
+}
+
+void Interface::StopObserving() {
+  Services::Install(nullptr);
+  BaseObject::RemoveDestroyObserver(&theInterface);
 }
 
 template <typename Visit>
@@ -91,6 +96,8 @@ void Interface::ObjectDestroyed(BaseObject* object) {
   if (lastSelected == object) lastSelected = nullptr;
   if (currentTool) currentTool->ForgetObject(object);
   ForEachView([object](R3DWindow* view) { view->ForgetObject(object); });
+  // Only a selected object is shown in the panel.
+  if (!object->IsSelected()) return;
   for (int row = 0; row < thePropertyPanel.GetControlCount(); ++row) {
     if (thePropertyPanel.GetRow(row).userData != object) continue;
     thePropertyPanel.Clear();
@@ -173,6 +180,10 @@ bool Interface::CreateDevice() {
 
 void Interface::Init(ui::Wnd* parentWindow, ui::Rect area) {
   parent = parentWindow;
+  // At exit the panel and the status line go before the octree destroys the scene: from then
+  // on nothing may reach them. Registered while the program runs, this comes first.
+  static const bool stopAtExit = std::atexit(StopObserving) == 0;
+  (void)stopAtExit;
   for (R3DWindow*& view : views) view = nullptr;
   clientRect = area;
   ComputeQuadrants(area);

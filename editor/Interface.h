@@ -95,6 +95,8 @@ class Interface : public Services, private BaseObject::DestroyObserver {
 
  private:
   void ObjectDestroyed(BaseObject* object) override;
+  // The controller no longer serves the lower code nor hears of destroyed objects.
+  static void StopObserving();
   void ComputeQuadrants(const ui::Rect& area);
   bool CreateDevice();
   // Fits the three other views flush against the resized view's rectangle r.

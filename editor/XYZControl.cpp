@@ -100,8 +100,9 @@ void XYZControl::SetValues(float newX, float newY, float newZ) {
 }
 
 void XYZControl::SetControlsDisabled(bool disabled) {
-  const uint32_t remove = disabled ? 0 : ui::WS_DISABLED;
-  const uint32_t add = disabled ? ui::WS_DISABLED : 0;
+  const uint32_t flag = ui::WS_DISABLED;
+  const uint32_t remove = disabled ? 0u : flag;
+  const uint32_t add = disabled ? flag : 0u;
   ui::Wnd* controls[] = {&zArrows, &yArrows, &xArrows, &bitmapButton,
                          GetDlgItem(kXField), GetDlgItem(kYField), GetDlgItem(kZField)};
   for (ui::Wnd* control : controls)
@@ -163,7 +164,9 @@ bool XYZControl::OnNotify(ui::NotifyHeader* header, intptr_t* result) {
 
 void XYZControl::FormatInfoLines(char lines[3][kInfoSize]) const {
   const Vector3 size = hasBox ? boxMax - boxMin : Vector3(0, 0, 0);
-  std::snprintf(lines[0], kInfoSize, "ObjectName: %10s ObjectType: %10s", objectName, objectType);
+  // Long names are cut at the line's end.
+  if (std::snprintf(lines[0], kInfoSize, "ObjectName: %10s ObjectType: %10s", objectName, objectType) < 0)
+    lines[0][0] = '\0';
   std::snprintf(lines[1], kInfoSize, "Position: %6.3f, %6.3f, %6.3f     Rotation: %6.3f, %6.3f, %6.3f", position.x,
                 position.y, position.z, rotation.x, rotation.y, rotation.z);
   std::snprintf(lines[2], kInfoSize, "Scale:    %6.3f, %6.3f, %6.3f     AABBSize: %6.3f, %6.3f, %6.3f", scale.x,

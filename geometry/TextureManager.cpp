@@ -127,7 +127,13 @@ TextureManager::~TextureManager() {
 // ---------------------------------------------------------------------------------------
 // The popup
 
+// A second Create (the controller started again on a new device) replaces the preview's
+// buffer and swap chain of the first.
 void TextureManager::Create(ui::Wnd* parent, gfx::Device* device, gfx::Direct3D* d3d) {
+  if (previewVB_) previewVB_->Release();
+  previewVB_ = nullptr;
+  if (swapChain_) swapChain_->Release();
+  swapChain_ = nullptr;
   device_ = device;
   d3d_ = d3d;
   preview_ = std::make_unique<TexturePreview>(*this, listId_);

@@ -9,6 +9,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/GfxConstants.h"
+#include "platform/gfx/SwapChain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "scene/CSGObject.h"
@@ -253,6 +254,36 @@ TEST_F(R3DWindowTest, AViewWithoutAFrameOrClientAreaGivesNoPickRayAndNoClick) {
   R3DWindow unframed;
   ASSERT_TRUE(unframed.Create(&client, theInterface.GetDevice(), nullptr, ui::Rect(0, 0, 50, 50)));
   EXPECT_FALSE(unframed.GetPickRay(10, 10, &origin, &direction));
+}
+
+// The overlay pass is not part of the frame; drawn on its own it shows the active frame, the
+// title and a translucent label box.
+TEST_F(R3DWindowTest, OverlaysDrawTheActiveFrameTheTitleAndTheLabelBox) {
+  theInterface.SetActiveView(3);
+  R3DWindow& view = View(3);
+  view.Render();
+  gfx::Device* device = theInterface.GetDevice();
+  gfx::SwapChain* chain = testing_support::CreateViewSwapChain(device, &view);
+  ASSERT_NE(chain, nullptr);
+  device->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFFC0C0C0, 1.0f, 0);
+  ASSERT_TRUE(gfx::Succeeded(device->BeginScene()));
+  view.DrawOverlays();
+  view.DrawLabelBox(Vector3(100, 100, 0), 20, 50, 0x9500FF00);
+  device->EndScene();
+  chain->Present(nullptr, nullptr, nullptr, nullptr);
+  chain->Release();
+  uint32_t width = 0, height = 0;
+  const std::vector<uint32_t> pixels = view.GetPresentedImage(width, height);
+  ASSERT_FALSE(pixels.empty());
+  SaveView(3, "overlays.png");
+  const auto at = [&](int x, int y) { return pixels[size_t(y) * width + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(1, height / 2), 0xE4E400u);  // the active view's frame
+  const uint32_t label = at(120, 110);
+  EXPECT_GT((label >> 8) & 0xFF, ((label >> 16) & 0xFF) + 60);  // green over grey
+  int dark = 0;
+  for (int y = 5; y < 15; ++y)
+    for (int x = 5; x < 60; ++x) dark += (at(x, y) & 0xFF) < 0x90;
+  EXPECT_GT(dark, 5);  // the title
 }
 
 // A view larger than the shared depth buffer cannot draw: it says so once, not every frame.

@@ -1,0 +1,171 @@
+// Times what a mouse move over the editor's active view costs: the hover pick under the mouse
+// plus that view's frame and present, on a scene of 1,000 objects (800 brushes of 6 to 16
+// faces, 100 model objects, 50 lights and 50 waypoints). Also times a frame of all four views,
+// and counts the draw calls of one frame. Prints medians of 200 iterations. Run by hand.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/Interface.h"
+#include "editor/R3DWindow.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/Rand.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
+#include "scene/OctTree.h"
+#include "scene/VTManager.h"
+#include "scene/WayPointObject.h"
+#include "tests/compiler/SceneBuilder.h"
+#include "tests/compiler/SceneObjects.h"
+
+// The device's draw calls, counted on their way to the GL library.
+namespace {
+long drawCalls = 0;
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" {
+void glDrawArrays(unsigned mode, int first, int count) {
+  static auto next = Next<void (*)(unsigned, int, int)>("glDrawArrays");
+  ++drawCalls;
+  next(mode, first, count);
+}
+void glDrawElements(unsigned mode, int count, unsigned type, const void* indices) {
+  static auto next = Next<void (*)(unsigned, int, unsigned, const void*)>("glDrawElements");
+  ++drawCalls;
+  next(mode, count, type, indices);
+}
+void glDrawElementsBaseVertex(unsigned mode, int count, unsigned type, const void* indices, int base) {
+  static auto next = Next<void (*)(unsigned, int, unsigned, const void*, int)>("glDrawElementsBaseVertex");
+  ++drawCalls;
+  next(mode, count, type, indices, base);
+}
+}
+
+namespace {
+
+constexpr int kIterations = 200;
+constexpr int kBrushes = 800, kModels = 100, kLights = 50, kWayPoints = 50;
+
+float Random(float lo, float hi) { return lo + (hi - lo) * float(sys::rand()) / 32767.0f; }
+
+// An upright prism with `sides` sides (sides + 2 faces) around (x, z), from y0 to y1.
+std::vector<BrushPolygon> Prism(int sides, float x, float z, float radius, float y0, float y1) {
+  SceneBuilder builder;
+  std::vector<SceneBuilder::Point> top, bottom;
+  for (int i = 0; i < sides; ++i) {
+    const float a = 6.2831853f * float(i) / float(sides);
+    const float px = x + radius * std::cos(a), pz = z + radius * std::sin(a);
+    const float nx = std::cos(a + 3.1415927f / sides), nz = std::sin(a + 3.1415927f / sides);
+    const float qx = x + radius * std::cos(a + 6.2831853f / sides), qz = z + radius * std::sin(a + 6.2831853f / sides);
+    builder.AddPolygon({{px, y0, pz}, {qx, y0, qz}, {qx, y1, qz}, {px, y1, pz}}, {nx, 0, nz});
+    top.push_back({px, y1, pz});
+    bottom.push_back({px, y0, pz});
+  }
+  builder.AddPolygon(top, {0, 1, 0});
+  builder.AddPolygon(bottom, {0, -1, 0});
+  return builder.Polygons();
+}
+
+void BuildScene() {
+  sys::srand(7);
+  for (int i = 0; i < kBrushes; ++i) {
+    const float x = Random(-90, 90), z = Random(-90, 90), y = Random(-90, 80);
+    scene_objects::AddBrush(Prism(4 + i % 11, x, z, Random(1, 4), y, y + Random(1, 8)), true);
+  }
+  for (int i = 0; i < kModels; ++i) {
+    const Vector3 at(Random(-90, 90), Random(-90, 90), Random(-90, 90));
+    scene_objects::AddModel(at, at + Vector3(2, 2, 2));
+  }
+  for (int i = 0; i < kLights; ++i)
+    scene_objects::AddLight(Vector3(Random(-90, 90), Random(-90, 90), Random(-90, 90)), 0, 0xFFFFFFFF);
+  for (int i = 0; i < kWayPoints; ++i) {
+    auto* waypoint = new WayPointObject;
+    waypoint->LoadModel();
+    waypoint->SetPosition(Vector3(Random(-90, 90), Random(-90, 90), Random(-90, 90)), false);
+    if (!theOctTree.AddObject(waypoint)) delete waypoint;
+  }
+}
+
+double MedianMilliseconds(const std::function<void(int)>& step) {
+  std::vector<double> times;
+  for (int i = 0; i < kIterations; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    step(i);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+long DrawCallsOf(const std::function<void()>& frame) {
+  const long before = drawCalls;
+  frame();
+  return drawCalls - before;
+}
+
+}  // namespace
+
+int main() {
+  if (!std::getenv("PELLOQ_DRIVES")) {
+    const std::string root = (std::filesystem::temp_directory_path() / "hover_bench_drives").string();
+    setenv("PELLOQ_DRIVES", root.c_str(), 1);
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::filesystem::create_directories(sys::HostPath("c:\\"));
+  std::filesystem::copy(std::string(PROJECT_ASSETS_DIR) + "/c", sys::HostPath("c:\\"),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  ui::Application::EnsureQt();
+  ui::Wnd client;
+  client.Create("client", ui::WS_OVERLAPPED, ui::Rect(0, 0, 820, 620), nullptr, 0);
+  client.ShowWindow(ui::SW_SHOW);
+  // Quadrants of 402 x 302 pixels: with the one-pixel border each view draws 400 x 300.
+  theInterface.Init(&client, ui::Rect(0, 0, 806, 606));
+  if (!theInterface.GetDevice()) {
+    std::fprintf(stderr, "no device\n");
+    return 1;
+  }
+  theVTManager.CreateVertexBuffer(theInterface.GetDevice());
+  theInterface.SetViewsEnabled(true);
+  BuildScene();
+  theOctTree.BeginIteration();
+  std::printf("objects %d\n", theOctTree.GetIterationCount());
+
+  theInterface.SetActiveView(3);
+  R3DWindow& active = *theInterface.GetView(3);
+  const ui::Rect rect = active.GetClientRect();
+  std::printf("active view %d x %d (%s)\n", rect.Width(), rect.Height(), active.GetTitle());
+  theInterface.RenderAll();  // warm-up: shaders and buffers
+
+  const double hover = MedianMilliseconds([&](int i) {
+    active.OnMouseMove(0, {rect.Width() / 4 + i % (rect.Width() / 2), rect.Height() / 2});
+  });
+  const double pick = MedianMilliseconds([&](int i) {
+    Vector3 origin, direction;
+    if (active.GetPickRay(rect.Width() / 4 + i % (rect.Width() / 2), rect.Height() / 2, &origin, &direction))
+      theOctTree.PickObject(origin, direction, true);
+  });
+  const double frame = MedianMilliseconds([&](int) { active.Render(); });
+  const double all = MedianMilliseconds([](int) { theInterface.RenderAll(); });
+  const long activeCalls = DrawCallsOf([&] { active.Render(); });
+  const long allCalls = DrawCallsOf([] { theInterface.RenderAll(); });
+  std::printf("hover (pick + frame + present of the active view): median %.2f ms\n", hover);
+  std::printf("  of which the pick: median %.3f ms; the frame and present: median %.2f ms\n", pick, frame);
+  std::printf("all four views: median %.2f ms\n", all);
+  std::printf("draw calls: %ld per frame of the active view, %ld for all four views\n", activeCalls, allCalls);
+  theOctTree.Reset();
+  theInterface.Release();
+  return 0;
+}
