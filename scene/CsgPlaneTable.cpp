@@ -3,28 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
-bool CsgPlaneTable::Fit(const BrushPolygon& polygon, Plane* plane) {
-  const int count = polygon.VertexCount();
-  if (count < 3) return false;
-  // Corners relative to the first keep the sums small, which keeps them exact longer.
-  const Vector3 origin = polygon.Position(0);
-  double n[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
-  for (int i = 0; i < count; ++i) {
-    const Vector3 a = polygon.Position(i), b = polygon.Position((i + 1) % count);
-    const double ax = double(a.x) - origin.x, ay = double(a.y) - origin.y, az = double(a.z) - origin.z;
-    const double bx = double(b.x) - origin.x, by = double(b.y) - origin.y, bz = double(b.z) - origin.z;
-    n[0] += ay * bz - az * by;
-    n[1] += az * bx - ax * bz;
-    n[2] += ax * by - ay * bx;
-    centre[0] += ax;
-    centre[1] += ay;
-    centre[2] += az;
+std::vector<CsgPlaneTable::Point> CsgPlaneTable::Corners(const BrushPolygon& polygon) {
+  std::vector<Point> corners;
+  for (const BspVertex& v : polygon.vertices) corners.push_back({v.position[0], v.position[1], v.position[2]});
+  return corners;
+}
+
+namespace {
+
+double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// Newell's sum over the corners (twice the area vector) and the corners' sum, both taken
+// relative to the first corner: small sums stay exact longer.
+void Sums(const std::vector<CsgPlaneTable::Point>& corners, double n[3], double sum[3]) {
+  const CsgPlaneTable::Point& origin = corners[0];
+  for (int k = 0; k < 3; ++k) n[k] = sum[k] = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const CsgPlaneTable::Point& a = corners[i];
+    const CsgPlaneTable::Point& b = corners[(i + 1) % corners.size()];
+    const double p[3] = {a[0] - origin[0], a[1] - origin[1], a[2] - origin[2]};
+    const double q[3] = {b[0] - origin[0], b[1] - origin[1], b[2] - origin[2]};
+    n[0] += p[1] * q[2] - p[2] * q[1];
+    n[1] += p[2] * q[0] - p[0] * q[2];
+    n[2] += p[0] * q[1] - p[1] * q[0];
+    for (int k = 0; k < 3; ++k) sum[k] += p[k];
   }
-  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+}  // namespace
+
+bool CsgPlaneTable::Fit(const std::vector<Point>& corners, Plane* plane) {
+  const size_t count = corners.size();
+  if (count < 3) return false;
+  double n[3], sum[3];
+  Sums(corners, n, sum);
+  const double length = Length(n);
   if (!(length > 0) || !std::isfinite(length)) return false;
-  for (int k = 0; k < 3; ++k) plane->n[k] = n[k] / length;
-  plane->w = plane->n[0] * (centre[0] / count + origin.x) + plane->n[1] * (centre[1] / count + origin.y) +
-             plane->n[2] * (centre[2] / count + origin.z);
+  plane->w = 0;
+  for (int k = 0; k < 3; ++k) {
+    plane->n[k] = n[k] / length;
+    plane->w += plane->n[k] * (sum[k] / count + corners[0][k]);
+  }
+  plane->thickness = 0;
+  for (const Point& p : corners) plane->thickness = std::max(plane->thickness, std::fabs(plane->Distance(p)));
   return true;
 }
 
@@ -39,18 +60,18 @@ CsgPlaneTable::Plane CsgPlaneTable::Through(const Vector3& point, const Vector3&
   return plane;
 }
 
-int CsgPlaneTable::Find(const BrushPolygon& polygon, int* side) {
+int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
   Plane own;
   *side = 1;
-  if (!Fit(polygon, &own)) return -1;
+  if (!Fit(corners, &own)) return -1;
   for (size_t e = 0; e < planes_.size(); ++e) {
     const Plane& entry = planes_[e];
     const double cosine = own.n[0] * entry.n[0] + own.n[1] * entry.n[1] + own.n[2] * entry.n[2];
     // A sliver can have every corner near a plane it is not parallel to.
     if (std::fabs(cosine) < 0.999) continue;
     bool holds = true;
-    for (int i = 0; i < polygon.VertexCount() && holds; ++i)
-      holds = std::fabs(entry.Distance(polygon.Position(i))) <= onPlane_;
+    for (size_t i = 0; i < corners.size() && holds; ++i)
+      holds = std::fabs(entry.Distance(corners[i])) <= OnPlane(entry, true) + own.thickness;
     if (!holds) continue;
     *side = cosine < 0 ? -1 : 1;
     return static_cast<int>(e);
@@ -59,7 +80,8 @@ int CsgPlaneTable::Find(const BrushPolygon& polygon, int* side) {
   return static_cast<int>(planes_.size()) - 1;
 }
 
-CsgPlaneTable::CsgPlaneTable(double magnitude) : onPlane_(std::ldexp(std::max(magnitude, 1.0), -24)) {}
+CsgPlaneTable::CsgPlaneTable(double magnitude)
+    : band_(std::ldexp(std::max(magnitude, 1.0), -24)), margin_(std::ldexp(std::max(magnitude, 1.0), -32)) {}
 
 double CsgPlaneTable::Magnitude(const std::vector<BrushPolygon>& polygons) {
   double largest = 0;
@@ -67,4 +89,18 @@ double CsgPlaneTable::Magnitude(const std::vector<BrushPolygon>& polygons) {
     for (const BspVertex& v : polygon.vertices)
       for (float c : v.position) largest = std::max(largest, double(std::fabs(c)));
   return largest;
+}
+
+bool CsgPlaneTable::Thin(const std::vector<Point>& corners) const {
+  if (corners.size() < 3) return true;
+  double n[3], sum[3], longest = 0;
+  Sums(corners, n, sum);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Point& a = corners[i];
+    const Point& b = corners[(i + 1) % corners.size()];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    longest = std::max(longest, Length(d));
+  }
+  // Twice the area over the longest edge: the polygon's width across that edge.
+  return Length(n) < band_ * longest;
 }

@@ -31,11 +31,19 @@ CsgTree::Side SideOf(double distance, double on) {
   return CsgTree::kOn;
 }
 
-CsgTree::Side ClassifyAgainst(const BrushPolygon& polygon, const Plane& plane, double tolerance) {
+using Point = CsgPlaneTable::Point;
+
+// The corners of a polygon of a tree in double precision; those of a polygon from
+// elsewhere are its float corners.
+std::vector<Point> CornersOf(const CsgPolygon& polygon) {
+  return polygon.exact.size() == polygon.vertices.size() ? polygon.exact : CsgPlaneTable::Corners(polygon);
+}
+
+CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, double tolerance) {
   int front = 0, back = 0, on = 0;
-  const int n = polygon.VertexCount();
-  for (int i = 0; i < n; ++i) {
-    switch (SideOf(plane.Distance(polygon.Position(i)), tolerance)) {
+  const int n = static_cast<int>(corners.size());
+  for (const Point& p : corners) {
+    switch (SideOf(plane.Distance(p), tolerance)) {
       case CsgTree::kFront: ++front; break;
       case CsgTree::kBack: ++back; break;
       default: ++on; ++front; ++back; break;
@@ -48,40 +56,51 @@ CsgTree::Side ClassifyAgainst(const BrushPolygon& polygon, const Plane& plane, d
 }
 
 // The crossing of a spanning edge, at the parameter that the corners' distances from the
-// plane give (the same numbers that decided their sides).
-BspVertex Crossing(const BspVertex& a, const BspVertex& b, double da, double db) {
-  const float t = std::clamp(static_cast<float>(da) / static_cast<float>(da - db), 0.0f, 1.0f);
-  const Vector3 p0(a.position[0], a.position[1], a.position[2]);
-  const Vector3 hit = p0 + (Vector3(b.position[0], b.position[1], b.position[2]) - p0) * t;
-  return BspVertex{{hit.x, hit.y, hit.z},
+// plane give (the same numbers that decided their sides). Its place is kept in double
+// precision: rounded to float, a corner made by one cut could move a later cut along a
+// plane crossing at a shallow angle far from where the other brush's cut runs.
+BspVertex Crossing(const BspVertex& a, const BspVertex& b, const Point& pa, const Point& pb, double da, double db,
+                   Point* exact) {
+  const double t = da / (da - db);
+  for (int k = 0; k < 3; ++k) (*exact)[k] = pa[k] + t * (pb[k] - pa[k]);
+  const float tf = std::clamp(static_cast<float>(da) / static_cast<float>(da - db), 0.0f, 1.0f);
+  return BspVertex{{static_cast<float>((*exact)[0]), static_cast<float>((*exact)[1]), static_cast<float>((*exact)[2])},
                    b.diffuse,
-                   {a.uv0[0] + t * (b.uv0[0] - a.uv0[0]), a.uv0[1] + t * (b.uv0[1] - a.uv0[1])},
+                   {a.uv0[0] + tf * (b.uv0[0] - a.uv0[0]), a.uv0[1] + tf * (b.uv0[1] - a.uv0[1])},
                    {0, 0}};
 }
 
 void SplitBy(const CsgPolygon& polygon, const Plane& plane, double on, CsgPolygon* front, CsgPolygon* back) {
+  const std::vector<Point> corners = CornersOf(polygon);
   const int n = polygon.VertexCount();
   std::vector<double> distance(n);
   std::vector<CsgTree::Side> side(n);
   for (int i = 0; i < n; ++i) {
-    distance[i] = plane.Distance(polygon.Position(i));
+    distance[i] = plane.Distance(corners[i]);
     side[i] = SideOf(distance[i], on);
   }
-  front->vertices.clear();
-  back->vertices.clear();
+  for (CsgPolygon* part : {front, back}) {
+    part->vertices.clear();
+    part->exact.clear();
+  }
+  auto add = [](CsgPolygon* part, const BspVertex& v, const Point& p) {
+    part->vertices.push_back(v);
+    part->exact.push_back(p);
+  };
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     const BspVertex& vi = polygon.vertices[i];
     if (side[i] == CsgTree::kOn) {
-      front->vertices.push_back(vi);
-      back->vertices.push_back(vi);
+      add(front, vi, corners[i]);
+      add(back, vi, corners[i]);
       continue;
     }
-    (side[i] == CsgTree::kFront ? front : back)->vertices.push_back(vi);
+    add(side[i] == CsgTree::kFront ? front : back, vi, corners[i]);
     if (side[j] == CsgTree::kOn || side[j] == side[i]) continue;
-    const BspVertex v = Crossing(vi, polygon.vertices[j], distance[i], distance[j]);
-    front->vertices.push_back(v);
-    back->vertices.push_back(v);
+    Point exact;
+    const BspVertex v = Crossing(vi, polygon.vertices[j], corners[i], corners[j], distance[i], distance[j], &exact);
+    add(front, v, exact);
+    add(back, v, exact);
   }
   for (CsgPolygon* part : {front, back}) {
     part->normal = polygon.normal;
@@ -99,13 +118,15 @@ void SplitBy(const CsgPolygon& polygon, const Plane& plane, double on, CsgPolygo
 
 CsgTree::Side CsgTree::ClassifyPoint(const Vector3& p, const Vector3& planePoint, const Vector3& planeNormal) {
   const CsgPlaneTable table(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
-  return SideOf(CsgPlaneTable::Through(planePoint, planeNormal).Distance(p), table.OnPlane());
+  const CsgPlaneTable::Plane plane = CsgPlaneTable::Through(planePoint, planeNormal);
+  return SideOf(plane.Distance({p.x, p.y, p.z}), table.OnPlane(plane, true));
 }
 
 CsgTree::Side CsgTree::ClassifyPolygon(const BrushPolygon& polygon, const Vector3& planePoint,
                                        const Vector3& planeNormal) {
   const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
-  return ClassifyAgainst(polygon, CsgPlaneTable::Through(planePoint, planeNormal), table.OnPlane());
+  const CsgPlaneTable::Plane plane = CsgPlaneTable::Through(planePoint, planeNormal);
+  return ClassifyAgainst(CsgPlaneTable::Corners(polygon), plane, table.OnPlane(plane, true));
 }
 
 bool CsgTree::SameFacing(const Vector3& n, const Vector3& m) { return Dot(n, m) > 0; }
@@ -124,7 +145,8 @@ bool CsgTree::IntersectSegment(const Vector3& p0, const Vector3& p1, const Vecto
 void CsgTree::Split(const CsgPolygon& polygon, const Vector3& planePoint, const Vector3& planeNormal,
                     CsgPolygon* front, CsgPolygon* back) {
   const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
-  SplitBy(polygon, CsgPlaneTable::Through(planePoint, planeNormal), table.OnPlane(), front, back);
+  const CsgPlaneTable::Plane plane = CsgPlaneTable::Through(planePoint, planeNormal);
+  SplitBy(polygon, plane, table.OnPlane(plane, true), front, back);
 }
 
 CsgPlane CsgTree::PlaneOf(const CsgPolygon& splitter) const {
@@ -135,9 +157,10 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
   return planeTable->Oriented(plane.entry, plane.side);
 }
 
-CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
+CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
-  return ClassifyAgainst(polygon, NodePlane(plane), planeTable->OnPlane());
+  const Plane splitter = NodePlane(plane);
+  return ClassifyAgainst(CornersOf(polygon), splitter, planeTable->OnPlane(splitter, own));
 }
 
 bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
@@ -175,9 +198,13 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
     std::vector<BrushPolygon> all(list.begin(), list.end());
     planeTable = std::make_shared<CsgPlaneTable>(CsgPlaneTable::Magnitude(all));
   }
-  for (CsgPolygon& polygon : list) polygon.plane = planeTable->Find(polygon, &polygon.planeSide);
-  // A polygon without a plane (all its corners on one line) bounds no volume.
-  std::erase_if(list, [](const CsgPolygon& p) { return !HasNormal(p) || p.plane < 0; });
+  for (CsgPolygon& polygon : list) {
+    polygon.exact = CornersOf(polygon);
+    polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);
+  }
+  // A polygon without a plane (all its corners on one line), or narrower than the rounding
+  // of its corners, bounds no volume; as a splitter its plane could point anywhere.
+  std::erase_if(list, [this](const CsgPolygon& p) { return !HasNormal(p) || p.plane < 0 || planeTable->Thin(p.exact); });
   polygons.clear();
   deleted.clear();
   root = NewNode();
@@ -213,7 +240,7 @@ int CsgTree::ChooseSplitter(List& list) const {
       const CsgPlane plane = PlaneOf(list[c]);
       int front = 0, back = 0, spanning = 0;
       for (const CsgPolygon& other : list) {
-        switch (Classify(other, plane, true)) {
+        switch (Classify(other, plane, true, true)) {
           case kFront: ++front; break;
           case kBack: ++back; break;
           case kSpanning: ++spanning; break;
@@ -241,7 +268,7 @@ void CsgTree::BuildNode(int node, List list) {
 
   List front, back;
   for (CsgPolygon& polygon : list) {
-    switch (Classify(polygon, plane, true)) {
+    switch (Classify(polygon, plane, true, true)) {
       case kFront: front.push_back(std::move(polygon)); break;
       case kBack: back.push_back(std::move(polygon)); break;
       case kOn:
@@ -249,7 +276,8 @@ void CsgTree::BuildNode(int node, List list) {
         break;
       default: {
         CsgPolygon frontPart, backPart;
-        SplitBy(polygon, NodePlane(plane), planeTable->OnPlane(), &frontPart, &backPart);
+        const Plane splitter = NodePlane(plane);
+        SplitBy(polygon, splitter, planeTable->OnPlane(splitter, true), &frontPart, &backPart);
         frontPart.usedAsSplitter = backPart.usedAsSplitter = polygon.usedAsSplitter;
         front.push_back(std::move(frontPart));
         back.push_back(std::move(backPart));
@@ -302,7 +330,7 @@ void CsgTree::ClipPolygons(int node, const int* indices, int count, CsgTree* tar
   for (int index : list) {
     if (target->deleted[index]) continue;
     const CsgPolygon& polygon = target->polygons[index];
-    switch (Classify(polygon, plane, shared)) {
+    switch (Classify(polygon, plane, shared, false)) {
       case kFront: front.push_back(index); break;
       case kBack: back.push_back(index); break;
       case kOn:
@@ -312,7 +340,8 @@ void CsgTree::ClipPolygons(int node, const int* indices, int count, CsgTree* tar
         break;
       default: {
         CsgPolygon frontPart, backPart;
-        SplitBy(polygon, NodePlane(plane), planeTable->OnPlane(), &frontPart, &backPart);
+        const Plane splitter = NodePlane(plane);
+        SplitBy(polygon, splitter, planeTable->OnPlane(splitter, false), &frontPart, &backPart);
         target->deleted[index] = kSplit;
         front.push_back(target->AddPolygon(frontPart));
         back.push_back(target->AddPolygon(backPart));
@@ -339,6 +368,8 @@ void CsgTree::Invert() {
     if (deleted[i]) continue;
     std::vector<BspVertex>& v = polygons[i].vertices;
     if (v.size() > 1) std::reverse(v.begin() + 1, v.end());
+    std::vector<CsgPlaneTable::Point>& exact = polygons[i].exact;
+    if (exact.size() > 1) std::reverse(exact.begin() + 1, exact.end());
     polygons[i].normal = polygons[i].normal * -1.0f;
   }
 }

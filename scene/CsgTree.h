@@ -18,6 +18,9 @@ struct CsgPolygon : BrushPolygon {
   // or against (-1) it.
   int plane = -1;
   int planeSide = 1;
+  // The corners in double precision, which decide sides and cuts; the vertices hold them
+  // rounded. Empty for a polygon added from elsewhere, whose vertices count as exact.
+  std::vector<CsgPlaneTable::Point> exact;
 };
 
 struct CsgPlane {
@@ -113,9 +116,10 @@ class CsgTree {
   int ChooseSplitter(List& list) const;
   CsgPlane PlaneOf(const CsgPolygon& splitter) const;
   CsgPlaneTable::Plane NodePlane(const CsgPlane& plane) const;
-  // The side of a polygon against a node's plane. With a shared plane table a polygon on the
-  // splitter's own plane is on it whatever its corners say, and faces as its entry says.
-  Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
+  // The side of a polygon against a node's plane; own: the polygon is this tree's. With a
+  // shared plane table a polygon on the splitter's own plane is on it whatever its corners
+  // say, and faces as its entry says.
+  Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const;
   bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
   int NewNode();
   int NewLeaf(List& list);

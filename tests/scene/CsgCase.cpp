@@ -39,6 +39,20 @@ CsgCase CsgCase::Read(const std::string& path) {
   return out;
 }
 
+void CsgCase::Write(const std::string& path) const {
+  std::ofstream out(path);
+  out.precision(9);
+  out << "# expected " << expectedVolume << "\nop " << (carve ? "carve" : "union") << "\n";
+  for (size_t b = 0; b < brushes.size(); ++b) {
+    out << "brush " << b << " " << brushes[b].size() << "\n";
+    for (const BrushPolygon& polygon : brushes[b]) {
+      out << "polygon " << polygon.VertexCount() << "\n";
+      for (const BspVertex& v : polygon.vertices)
+        out << "  " << v.position[0] << " " << v.position[1] << " " << v.position[2] << "\n";
+    }
+  }
+}
+
 std::vector<BrushPolygon> CsgCase::Run() const {
   std::vector<CSGObject*> objects;
   for (const std::vector<BrushPolygon>& polygons : brushes) {

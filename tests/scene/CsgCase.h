@@ -18,6 +18,8 @@ struct CsgCase {
   // polygon "polygon <corners>" and one "x y z" line per corner; comment lines start with
   // '#', and the one holding "expected <volume>" gives the expected volume.
   static CsgCase Read(const std::string& path);
+  // Writes the case in the form Read reads, its volume as the expected one.
+  void Write(const std::string& path) const;
   // The target's world polygons after every step.
   std::vector<BrushPolygon> Run() const;
   // The same steps on brushes that already stand as objects (the first is the target); the

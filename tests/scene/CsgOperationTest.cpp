@@ -1,6 +1,8 @@
 #include "scene/CsgOperation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,31 @@ TEST(CsgVolumes, UnionAndCarveKeepTheVolumeIdentitiesAndStayClosed) {
       delete b;
     }
   }
+}
+
+// The polygons of the brush lying on the plane y = 0.
+std::vector<BrushPolygon> OnFloor(const std::vector<BrushPolygon>& polygons) {
+  std::vector<BrushPolygon> out;
+  for (const BrushPolygon& p : polygons)
+    if (std::all_of(p.vertices.begin(), p.vertices.end(), [](const BspVertex& v) { return v.position[1] == 0; }))
+      out.push_back(p);
+  return out;
+}
+
+TEST(CsgVolumes, AFaceThatLosesNothingComesBackWhole) {
+  // The other box shares the floor and reaches halfway in: its side cuts the target's floor,
+  // but no part of that floor goes, so it stays one polygon; of the other's floor only the
+  // part beyond the target joins it.
+  CSGObject* a = Brush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  CSGObject* b = Brush(Vector3(2, 0, 0), Vector3(6, 4, 4));
+  const BrushPolygon floor = OnFloor(a->Brush().worldPolygons).at(0);
+  CsgOperation::UnionInto(&a->Brush(), &b->Brush());
+  const std::vector<BrushPolygon> after = OnFloor(a->Brush().worldPolygons);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(std::memcmp(after[0].vertices.data(), floor.vertices.data(), sizeof(BspVertex) * 4), 0);
+  for (const BspVertex& v : after[1].vertices) EXPECT_GE(v.position[0], 4.0f);
+  delete a;
+  delete b;
 }
 
 TEST(CsgVolumes, BakingFoldsScaleAndRotationIntoThePolygons) {

@@ -47,6 +47,77 @@ double Winding(const Surface& surface, Point p) {
   return sum / (4 * M_PI);
 }
 
+// A plane n.p = w with n of unit length, the front where n points.
+struct Plane {
+  Point n;
+  double w = 0;
+  // Within 1e-9 counts as on the plane, so that faces lying on it are recognised.
+  double Distance(Point p) const {
+    const double d = Dot(n, p) - w;
+    return std::fabs(d) < 1e-9 ? 0 : d;
+  }
+  bool Holds(const Face& face) const {
+    return std::all_of(face.begin(), face.end(), [this](Point p) { return Distance(p) == 0; });
+  }
+};
+
+Plane PlaneOf(const Face& face) {
+  const Point area = AreaVector(face);
+  const Point n = area * (1 / Length(area));
+  return {n, Dot(n, Centroid(face))};
+}
+
+// Keeps the part of the face behind the plane; new corners are recorded in cut.
+Face ClipFace(const Face& face, const Plane& plane, std::vector<Point>* cut) {
+  Face out;
+  for (size_t i = 0; i < face.size(); ++i) {
+    const Point a = face[i], b = face[(i + 1) % face.size()];
+    const double da = plane.Distance(a), db = plane.Distance(b);
+    if (da <= 0) out.push_back(a);
+    if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+      const Point hit = a + (b - a) * (da / (da - db));
+      out.push_back(hit);
+      cut->push_back(hit);
+    } else if (da == 0) {
+      cut->push_back(a);
+    }
+  }
+  return out.size() >= 3 ? out : Face();
+}
+
+// The convex polygon through points lying on the plane, wound to face along its normal.
+Face Cap(std::vector<Point> points, const Plane& plane) {
+  if (points.size() < 3) return {};
+  const Point centre = Centroid(points);
+  const Point u0 = std::fabs(plane.n.x) < 0.6 ? Point{1, 0, 0} : Point{0, 1, 0};
+  const Point u = Cross(plane.n, u0) * (1 / Length(Cross(plane.n, u0)));
+  const Point v = Cross(plane.n, u);
+  std::sort(points.begin(), points.end(), [&](Point a, Point b) {
+    return std::atan2(Dot(a - centre, v), Dot(a - centre, u)) < std::atan2(Dot(b - centre, v), Dot(b - centre, u));
+  });
+  return points;
+}
+
+// Cuts a closed convex solid by the plane, keeping what lies behind it.
+Surface ClipSolid(const Surface& surface, const Plane& plane) {
+  // Nothing, or nothing but a flat piece, lies behind the plane.
+  double depth = 0;
+  for (const Face& face : surface)
+    for (Point p : face) depth = std::max(depth, -plane.Distance(p));
+  if (depth == 0) return {};
+  Surface out;
+  std::vector<Point> cut;
+  bool capped = false;  // a face of the solid lies on the plane already
+  for (const Face& face : surface) {
+    Face part = ClipFace(face, plane, &cut);
+    capped = capped || (!part.empty() && plane.Holds(part));
+    if (!part.empty()) out.push_back(std::move(part));
+  }
+  Face cap = Cap(cut, plane);
+  if (!capped && !cap.empty() && !out.empty()) out.push_back(std::move(cap));
+  return out;
+}
+
 // The parameter interval along the edge a..b that the other edge c..d covers running the
 // other way, staying within tolerance of the edge's line over that interval; false when none.
 bool Opposite(Point a, Point b, Point c, Point d, double tolerance, double* from, double* to) {
@@ -121,7 +192,7 @@ double MisorientedArea(const Surface& surface) {
   double largest = 1;
   for (const Face& face : surface)
     for (Point p : face) largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-  const double kStep = 1e-6 * largest;
+  const double kStep = 2e-7 * largest;
   double sum = 0;
   for (const Face& face : surface) {
     const Point area = AreaVector(face);
@@ -134,6 +205,16 @@ double MisorientedArea(const Surface& surface) {
     if (!frontEmpty || !backSolid) sum += size;
   }
   return sum;
+}
+
+double SharedVolume(const std::vector<const Surface*>& solids) {
+  Surface shared = *solids.front();
+  for (size_t s = 1; s < solids.size() && !shared.empty(); ++s)
+    for (const Face& face : *solids[s]) {
+      shared = ClipSolid(shared, PlaneOf(face));
+      if (shared.empty()) break;
+    }
+  return Volume(shared);
 }
 
 std::string Verdict::Describe() const {

@@ -6,7 +6,7 @@
 
 // Judges a brush's surface with double-precision geometry of its own, independent of the CSG
 // code: whether it is closed, what volume it holds, whether every face points out of the
-// solid.
+// solid, and what volume convex solids share.
 namespace solid {
 
 struct Point {
@@ -27,6 +27,8 @@ double Area(const Surface& surface);
 // The area of faces that do not have the solid just behind them and empty space just in
 // front (faces turned inward, left inside the solid or standing outside it).
 double MisorientedArea(const Surface& surface);
+// The volume common to the convex solids.
+double SharedVolume(const std::vector<const Surface*>& solids);
 
 // The verdict on one result: closed within 1e-4, volume within 1e-4 of its area of the
 // expected one, every face pointing out.
