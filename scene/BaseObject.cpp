@@ -54,10 +54,12 @@ bool BaseObject::TestRay(const Vector3& origin, const Vector3& dir) {
   return IntersectRay(origin, dir, &scratch);
 }
 
-void BaseObject::Save(RecordWriter& out) {
+void BaseObject::Save(RecordWriter& out) { SaveBody(out, rotation, position); }
+
+void BaseObject::SaveBody(RecordWriter& out, const Vector3& savedRotation, const Vector3& savedPosition) const {
   out.CString(name);
-  out.Vec3(rotation);
-  out.Vec3(position);
+  out.Vec3(savedRotation);
+  out.Vec3(savedPosition);
   out.Vec3(scale);
   out.Vec3(centreOffset);
   out.U16(static_cast<uint16_t>(groupEntry));
@@ -158,6 +160,10 @@ void BaseObject::Clone(BaseObject** out, bool keepGroupEntry) {
   target->position = position;
   target->scale = scale;
   target->centreOffset = centreOffset;
+  // A copy keeps a pending group turn, so that an object brought back by an undo is drawn
+  // as it was.
+  target->pivot = pivot;
+  target->groupRotation = groupRotation;
   target->indexed = indexed;
   target->sceneObject = sceneObject;
   if (!keepGroupEntry) target->groupEntry = groupEntry;
@@ -198,10 +204,14 @@ Matrix BaseObject::PoseMatrix() const {
   return s * rx * ry * rz * toPivot * gx * gy * gz * fromPivot * move;
 }
 
-void BaseObject::BakeGroupTransform() {
+void BaseObject::BakedPose(Vector3* bakedPosition, Vector3* bakedRotation) const {
   const Matrix m = PoseMatrix();
-  position = Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
-  rotation = rotation + groupRotation;
+  *bakedPosition = Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+  *bakedRotation = rotation + groupRotation;
+}
+
+void BaseObject::BakeGroupTransform() {
+  BakedPose(&position, &rotation);
   pivot = Vector3(0, 0, 0);
   groupRotation = Vector3(0, 0, 0);
 }

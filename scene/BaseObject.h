@@ -115,6 +115,11 @@ class BaseObject {
   // The pose as one matrix (row vectors, left factor first): scale, the object's own turn,
   // then the pending group turn about the pivot, then the move to `position`.
   Matrix PoseMatrix() const;
+  // The position and rotation with the pending group turn folded in, as BakeGroupTransform
+  // folds it.
+  void BakedPose(Vector3* bakedPosition, Vector3* bakedRotation) const;
+  // The common body, with the given rotation and position in place of the object's own.
+  void SaveBody(RecordWriter& out, const Vector3& savedRotation, const Vector3& savedPosition) const;
   // Copies at most 99 characters of text into a 100-byte name field.
   static void CopyName(char* field, const char* text);
   // Opens the panel with the name row: "Name of Group" showing the name of the object's

@@ -134,7 +134,10 @@ void ModelObject::UploadColours() {
 
 void ModelObject::Save(RecordWriter& out) {
   const size_t start = out.BeginRecord(kRecordType);
-  BaseObject::Save(out);
+  // The file has no group turn: a pending one is saved folded into the pose, as it is drawn.
+  Vector3 savedPosition, savedRotation;
+  BakedPose(&savedPosition, &savedRotation);
+  SaveBody(out, savedRotation, savedPosition);
   physics.Save(out);
   out.I32(totalVerts);
   out.I32(totalFaces);

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -226,17 +225,13 @@ class UndoStressTest : public SceneFixture {
     theOctTree.AddObject(tool);
   }
 
-  // The object records of a scene file, sorted: a model object turned with its group is
-  // saved without its group turn and may come back in another octree node, and so in
-  // another place in the file.
-  static std::vector<std::string> ObjectRecords(const std::string& file) {
+  // The bytes of a scene file up to its group section: the head and the object records.
+  static std::string ObjectPart(const std::string& file) {
     RecordCursor cursor(file.data(), file.size(), 6);
     RecordCursor::Record record;
-    std::vector<std::string> records;
-    for (size_t start = 6; cursor.Next(&record) && record.type != RecordCursor::kBareTag; start = cursor.Offset())
-      records.push_back(file.substr(start, cursor.Offset() - start));
-    std::sort(records.begin(), records.end());
-    return records;
+    while (cursor.Next(&record) && record.type != RecordCursor::kBareTag) {
+    }
+    return file.substr(0, cursor.Offset());
   }
 
   static std::string SaveAs(const char* path) {
@@ -250,7 +245,7 @@ class UndoStressTest : public SceneFixture {
     // Loading frees the entries of objects the undo ring held when the scene was saved; the
     // objects come back as they were, and a loaded scene saves and loads unchanged.
     const std::string again = SaveAs("c:\\maps\\again.map");
-    EXPECT_EQ(ObjectRecords(again), ObjectRecords(saved));
+    EXPECT_EQ(ObjectPart(again), ObjectPart(saved));
     theSLManager.Load("c:\\maps\\again.map");
     EXPECT_EQ(SaveAs("c:\\maps\\third.map"), again);
     // The loaded scene has a tool of its own; a new one takes its part.
@@ -289,6 +284,39 @@ TEST_F(UndoStressTest, UngroupingATurnedGroupOfBrushesMovesNone) {
   SaveAs("c:\\maps\\turned.map");
   theSLManager.Load("c:\\maps\\turned.map");
   ExpectSameBrushes(shown, "load");
+  for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
+}
+
+// A model object is drawn with its group turn: an undo that brings it back, and a save and a
+// load, keep the turn it was drawn with.
+TEST_F(UndoStressTest, AModelTurnedWithItsGroupKeepsItsTurnThroughUndoAndFiles) {
+  auto* model = new ModelObject;
+  model->LoadModel("c:\\Pelloq\\Dravik\\models\\cube.j");
+  model->SetPosition(Vector3(20, 0, 0), false);
+  model->RegisterWithGroupManager();
+  ASSERT_TRUE(theOctTree.AddObject(model));
+  CSGObject* brush = PlaceBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  theGroupManager.CreateGroup({model, brush});
+  const auto corners = [] {
+    theOctTree.BeginIteration();
+    BaseObject* object;
+    while (theOctTree.GetNextObject(&object))
+      if (auto* found = dynamic_cast<ModelObject*>(object)) return found->GetWorldMesh().vertices;
+    return std::vector<Vector3>();
+  };
+  const auto expectCorners = [&](const std::vector<Vector3>& expected, const char* step) {
+    const std::vector<Vector3> shown = corners();
+    ASSERT_EQ(shown.size(), expected.size()) << step;
+    for (size_t k = 0; k < shown.size(); ++k) EXPECT_LT(Distance(shown[k], expected[k]), 1e-3) << step << " " << k;
+  };
+  TurnGroup(model, Vector3(0, 1, 0));
+  const std::vector<Vector3> turned = corners();
+  MoveGroup(model, Vector3(1, 0, 0));
+  theUndoManager.Undo();
+  expectCorners(turned, "undo of a move after the turn");
+  SaveAs("c:\\maps\\turned.map");
+  theSLManager.Load("c:\\maps\\turned.map");
+  expectCorners(turned, "load");
   for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
 }
 
