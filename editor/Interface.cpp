@@ -8,13 +8,21 @@
 #include "compiler/LightMapGenerator.h"
 #include "compiler/MyBspCompiler.h"
 #include "editor/BaseControl.h"
+#include "editor/EnterBrushPos.h"
+#include "editor/EnterEntityPos.h"
+#include "editor/EnterObjectPos.h"
+#include "editor/MoveObjectControl.h"
 #include "editor/R3DWindow.h"
+#include "editor/RotateObjectControl.h"
+#include "editor/ScaleObjectControl.h"
+#include "editor/SelectFromListDialog.h"
 #include "editor/XYZControl.h"
 #include "editor/panel/ScrollView.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/sys/Assert.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Wnd.h"
 #include "scene/GroupManager.h"
@@ -128,6 +136,56 @@ void Interface::RefreshAfterUndo() {
 }
 
 void Interface::DeleteTool() { SetCurrentTool(nullptr); }
+
+void Interface::SelectTool(int id) {
+  DeleteTool();
+  switch (id) {
+    case 11: StartTool(new ScaleObjectControl); break;
+    case 12: StartTool(new RotateObjectControl); break;
+    case 13: StartTool(new MoveObjectControl); break;
+    case 14: StartTool(new EnterObjectPos); break;
+    case 15: StartTool(new EnterBrushPos); break;
+    case 16:
+    case 17:
+    case 18: {
+      auto* tool = new EnterEntityPos;
+      tool->SetEntityKind(id - 16);
+      StartTool(tool);
+      break;
+    }
+    case 19:
+      theUndoManager.Undo();
+      RefreshAfterUndo();
+      theStatusLine.SetStatusText("Undo has Occured!");
+      break;
+    case 20:
+      theUndoManager.Redo();
+      RefreshAfterUndo();
+      theStatusLine.SetStatusText("Redo has Occured!");
+      break;
+    case 21: Group(true); break;
+    case 22: Group(false); break;
+    case 23: textureManager.Show(!textureManager.IsVisible()); break;
+    case 24: SelectFromList(); break;
+    default: break;
+  }
+}
+
+// The new tool is current before it receives the selection.
+void Interface::StartTool(BaseControl* tool) {
+  SetCurrentTool(tool);
+  tool->SetObjects(selection);
+}
+
+void Interface::SelectFromList() {
+  theOctTree.BeginIteration();
+  SelectFromListDialog dialog;
+  theGroupManager.NewMarkPass();
+  BaseObject* object = nullptr;
+  while (theOctTree.GetNextObject(&object)) dialog.AddObject(object);
+  if (dialog.DoModal() != sys::IDOK) return;
+  if (BaseObject* chosen = dialog.GetSelectedObject()) SelectObject(chosen, false);
+}
 
 void Interface::SetCurrentTool(BaseControl* tool) {
   delete currentTool;

@@ -63,7 +63,13 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   void ClickAt(Vector3 origin, Vector3 direction, bool additive);
   // Applies a point (absolute) or a step from the pivot (relative) to the current tool.
   void ApplyTool(Vector3 value, bool absolute, bool quiet);
+  // A palette button (ids 11 to 24): deletes the current tool, then makes the tool or runs the
+  // command of that button.
+  void SelectTool(int id);
   void SelectObject(BaseObject* object, bool additive);
+  // Lists the scene in the object list dialog and selects the chosen row's object (and so its
+  // group).
+  void SelectFromList();
   void ClearSelection();
   void ToggleHeadlights();
   void DeleteSelected();
@@ -97,6 +103,8 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   void ObjectDestroyed(BaseObject* object) override;
   // The controller no longer serves the lower code nor hears of destroyed objects.
   static void StopObserving();
+  // Makes the new tool current, then hands it the selection.
+  void StartTool(BaseControl* tool);
   void ComputeQuadrants(const ui::Rect& area);
   bool CreateDevice();
   // Fits the three other views flush against the resized view's rectangle r.

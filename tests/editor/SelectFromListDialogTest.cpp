@@ -15,6 +15,9 @@
 #include "scene/BaseObject.h"
 #include "scene/GroupManager.h"
 #include "scene/SceneLink.h"
+#include "editor/Interface.h"
+#include "scene/CSGObject.h"
+#include "tests/editor/ToolFixture.h"
 
 namespace {
 
@@ -178,6 +181,51 @@ TEST_F(SelectFromListDialogTest, TheListShowsEveryRowInTwoColumnsAndRendersHeadl
     d.OnCommand(sys::IDOK, ui::BN_CLICKED, nullptr);
   });
   EXPECT_EQ(dialog.GetSelectedObject(), added[2]);
+}
+
+// The controller lists the scene and selects the chosen row's object with its whole group.
+class SelectFromListTest : public ToolFixture {
+ protected:
+  void TearDown() override {
+    ui::Dialog::SetModalHook(previousHook);
+    ToolFixture::TearDown();
+  }
+  // Chooses the row (-1: none) and presses OK; rows receives what the dialog listed.
+  void ChooseRow(int row, std::vector<Row>* rows) {
+    previousHook = ui::Dialog::SetModalHook([row, rows](ui::Dialog& d) {
+      auto& dialog = static_cast<SelectFromListDialog&>(d);
+      *rows = RowsOf(dialog);
+      if (row >= 0) dialog.GetList().SetItemSelected(row, true);
+      dialog.OnCommand(sys::IDOK, ui::BN_CLICKED, nullptr);
+    });
+  }
+  ui::Dialog::ModalHook previousHook;
+};
+
+TEST_F(SelectFromListTest, ChoosingAGroupRowSelectsTheGroupAndOkWithoutARowSelectsNothing) {
+  CSGObject* a = AddBrush({-1, -1, -1}, {1, 1, 1});
+  CSGObject* b = AddBrush({9, -1, -1}, {11, 1, 1});
+  CSGObject* c = AddBrush({19, -1, -1}, {21, 1, 1});
+  CSGObject* loose = AddBrush({-21, -1, -1}, {-19, 1, 1});
+  theGroupManager.CreateGroup({a, b, c});
+  std::vector<Row> rows;
+
+  ChooseRow(-1, &rows);
+  theInterface.SelectFromList();
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_TRUE(theInterface.GetSelection().empty());
+
+  int groupRow = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].type == "Group") groupRow = static_cast<int>(i);
+  ASSERT_GT(groupRow, 0);
+  BaseObject* introducer = rows[groupRow].object;
+  EXPECT_EQ(rows[groupRow - 1].object, introducer);
+  ChooseRow(groupRow, &rows);
+  theInterface.SelectFromList();
+  EXPECT_EQ(theInterface.GetSelection(), std::list<BaseObject*>{introducer});
+  for (CSGObject* member : {a, b, c}) EXPECT_TRUE(member->IsSelected());
+  EXPECT_FALSE(loose->IsSelected());
 }
 
 }  // namespace
