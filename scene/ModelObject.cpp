@@ -282,7 +282,9 @@ void ModelObject::CopyModelPartTo(ModelObject* target) const {
     target->texId[m] = texId[m];
     target->texName[m] = texName[m];
     target->verts[m] = verts[m];
-    if (texId[m] != 0) target->uv[m] = uv[m];
+    // The coordinates go with the copy even when the texture has no id (no texture table, or
+    // a full one), so that an undo or a paste never saves them as zeros.
+    target->uv[m] = uv[m];
     target->faces[m] = faces[m];
     if (meshType[m] == kVertexFrames) target->frames[m] = frames[m];
     if (meshType[m] == kMatrixFrames) {

@@ -171,6 +171,19 @@ TEST_F(ModelObjectTest, CloneLeavesAnUntexturedMeshWithoutCoordinatesAndKeepsCol
   delete copy;
 }
 
+// A mesh whose texture got no id (no texture table, or a full one) still has coordinates: a
+// copy (an undo, a paste) keeps them, and saves as the original does.
+TEST_F(ModelObjectTest, ACopyKeepsTheCoordinatesOfAMeshWhoseTextureHasNoId) {
+  auto object = HandMade();
+  object->texId[0] = 0;
+  const std::string record = Record(*object);
+  BaseObject* copy = nullptr;
+  object->Clone(&copy, false);
+  copy->SwapIn();
+  EXPECT_EQ(Record(*static_cast<ModelObject*>(copy)), record);
+  delete copy;
+}
+
 TEST_F(ModelObjectTest, MatrixFramesRoundTripAndAMeshWithoutFramesGetsTheIdentity) {
   auto object = std::make_unique<ModelObject>();
   object->SetName("Lamp1");
