@@ -188,20 +188,27 @@ double Area(const Surface& surface) {
 }
 
 double MisorientedArea(const Surface& surface) {
-  // A step well past the rounding of float coordinates of this size, short of thin gaps.
+  // Each face is probed just off the centre of its largest fan triangle, a point that lies
+  // on the face even when rounding left its corners slightly off one plane, so the step can
+  // stay far below the thinnest wedge a cut leaves.
   double largest = 1;
   for (const Face& face : surface)
     for (Point p : face) largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-  const double kStep = 2e-7 * largest;
+  const double step = 1e-9 * largest;
   double sum = 0;
   for (const Face& face : surface) {
-    const Point area = AreaVector(face);
-    const double size = Length(area) / 2;
+    const double size = Length(AreaVector(face)) / 2;
     if (size < 1e-7) continue;
-    const Point n = area * (1 / Length(area));
-    const Point c = Centroid(face);
-    const bool frontEmpty = Winding(surface, c + n * kStep) < 0.5;
-    const bool backSolid = Winding(surface, c - n * kStep) > 0.5;
+    Point best, centre;
+    for (size_t k = 1; k + 1 < face.size(); ++k) {
+      const Point twice = Cross(face[k] - face[0], face[k + 1] - face[0]);
+      if (Length(twice) <= Length(best)) continue;
+      best = twice;
+      centre = (face[0] + face[k] + face[k + 1]) * (1.0 / 3);
+    }
+    const Point n = best * (1 / Length(best));
+    const bool frontEmpty = Winding(surface, centre + n * step) < 0.5;
+    const bool backSolid = Winding(surface, centre - n * step) > 0.5;
     if (!frontEmpty || !backSolid) sum += size;
   }
   return sum;
