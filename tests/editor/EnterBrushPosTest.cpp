@@ -96,6 +96,19 @@ TEST_F(EnterBrushPosTest, ABrushBiggerThanTheCubeIsRefusedAndLeavesNothingBehind
   EXPECT_EQ(theGroupManager.Used(), entries);
 }
 
+// The brush reports its own read error and is placed all the same, as one undo level.
+TEST_F(EnterBrushPosTest, AFileThatCannotBeReadStillPlacesABrush) {
+  answers = {"c:\\Pelloq\\Dravik\\models\\missing.j"};
+  theInterface.SelectTool(kBrushTool);
+  const int states = RecordedStates();
+  ClickIntoSpace();
+  const std::vector<BaseObject*> brushes = SceneObjects("CSGObject");
+  ASSERT_EQ(brushes.size(), 1u);
+  EXPECT_EQ(brushes[0]->GetPosition().x, 60.0f);
+  EXPECT_EQ(RecordedStates(), states + 1);
+  EXPECT_EQ(boxes.texts().size(), 1u);
+}
+
 TEST_F(EnterBrushPosTest, ALongPathIsOpenedWhole) {
   std::string folders;
   for (int i = 0; i < 6; ++i) folders += std::string(50, static_cast<char>('a' + i)) + "\\";

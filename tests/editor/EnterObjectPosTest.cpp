@@ -37,6 +37,19 @@ TEST_F(EnterObjectPosTest, AClickPlacesTheChosenModelAsOneUndoLevel) {
   EXPECT_TRUE(SceneObjects("ModelObject").empty());
 }
 
+// A model that cannot be read has no box the octree accepts: it is reported, refused and freed
+// with its group snapshot.
+TEST_F(EnterObjectPosTest, AFileThatCannotBeReadIsReportedAndRefused) {
+  answers = {"c:\\Pelloq\\Dravik\\models\\missing.j"};
+  theInterface.SelectTool(kObjectTool);
+  const int states = RecordedStates();
+  ClickIntoSpace();
+  EXPECT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(Status(), "Unable to add object into octtree");
+  EXPECT_TRUE(SceneObjects("ModelObject").empty());
+  EXPECT_EQ(RecordedStates(), states);
+}
+
 TEST_F(EnterObjectPosTest, CancelAddsNothing) {
   theInterface.SelectTool(kObjectTool);
   const int states = RecordedStates();
