@@ -345,6 +345,7 @@ void BspCompiler::GrowBounds(float boxMin[3], float boxMax[3], const BspFace* li
 // ---- Portals ----
 
 void BspCompiler::BuildPortals() {
+  regions_.Compute(nodes, planes, lastNode);
   for (int32_t i = 0; i <= lastNode; ++i) {
     BspPortal* fragment = SendPortalDownTree(0, MakeNodePortal(i));
     while (fragment) {
@@ -365,6 +366,7 @@ void BspCompiler::BuildPortals() {
       fragment = next;
     }
   }
+  regions_ = NodeRegions();
 }
 
 void BspCompiler::AddLeafPortal(int32_t leaf, int32_t index) {
@@ -373,12 +375,42 @@ void BspCompiler::AddLeafPortal(int32_t leaf, int32_t index) {
   record.portalCount = int32_t(record.portals.size());
 }
 
+// A node's faces can end well short of the leaves on either side of its plane; a square
+// sized by them alone would leave part of the opening between two leaves without a portal.
 BspPortal* BspCompiler::MakeNodePortal(int32_t node) {
   const BspNode& record = nodes[size_t(node)];
   const BspPlane& plane = planes[size_t(record.plane)];
+  BspPortal* square = SquareOnPlane(plane, record.boxMin, record.boxMax);
+  NodeRegions::Box region;
+  if (regions_.Get(node, region) && !Covers(*square, region)) {
+    DeletePortalRecord(square);
+    square = SquareOnPlane(plane, region.min, region.max);
+  }
+  return square;
+}
+
+// True when the square reaches over every corner of the box, seen along the square's normal.
+bool BspCompiler::Covers(const BspPortal& square, const NodeRegions::Box& box) {
+  const float* v = square.vertices[0].position;  // s + u - v
+  float centre[3], u[3], w[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    centre[axis] = (v[axis] + square.vertices[2].position[axis]) / 2;
+    u[axis] = (v[axis] - square.vertices[3].position[axis]) / 2;
+    w[axis] = (square.vertices[1].position[axis] - v[axis]) / 2;
+  }
+  for (int c = 0; c < 8; ++c) {
+    float corner[3], offset[3];
+    for (int axis = 0; axis < 3; ++axis) corner[axis] = (c >> axis & 1) ? box.max[axis] : box.min[axis];
+    Sub(corner, centre, offset);
+    if (std::fabs(Dot(offset, u)) > Dot(u, u) || std::fabs(Dot(offset, w)) > Dot(w, w)) return false;
+  }
+  return true;
+}
+
+BspPortal* BspCompiler::SquareOnPlane(const BspPlane& plane, const float boxMin[3], const float boxMax[3]) {
   const float* n = plane.normal;
   float c[3], s[3], toPlane[3];
-  for (int axis = 0; axis < 3; ++axis) c[axis] = (record.boxMax[axis] + record.boxMin[axis]) / 2;
+  for (int axis = 0; axis < 3; ++axis) c[axis] = (boxMax[axis] + boxMin[axis]) / 2;
   Sub(plane.point, c, toPlane);
   const float g = Dot(toPlane, n);
   for (int axis = 0; axis < 3; ++axis) s[axis] = c[axis] + g * n[axis];
@@ -395,7 +427,7 @@ BspPortal* BspCompiler::MakeNodePortal(int32_t node) {
   bspmath::Unit(u);
   Cross(u, n, v);
   bspmath::Unit(v);
-  Sub(record.boxMax, c, halfDiagonal);
+  Sub(boxMax, c, halfDiagonal);
   const float w = bspmath::Length(halfDiagonal);
   for (int axis = 0; axis < 3; ++axis) {
     u[axis] *= w;

@@ -5,6 +5,7 @@
 
 #include "compiler/BSPMemoryAllocate.h"
 #include "compiler/FlowStep.h"
+#include "compiler/NodeRegions.h"
 #include "geometry/Vector3.h"
 
 // Builds the solid-leaf BSP tree of the committed brushes' faces, the portals between its
@@ -37,6 +38,8 @@ class BspCompiler : public BSPMemoryAllocate {
 
   // Portals.
   void BuildPortals();
+  // The square of a node: on its plane, sized by its box, or, while BuildPortals runs, by
+  // the bounds of the leaves below it when the box does not reach over them.
   BspPortal* MakeNodePortal(int32_t node);
   BspPortal* SendPortalDownTree(int32_t node, BspPortal* portal);
   static void SplitPortal(const BspPortal& portal, const BspPlane& plane, BspPortal& front,
@@ -118,6 +121,9 @@ class BspCompiler : public BSPMemoryAllocate {
   // them leaves nothing.
   bool ClipBySeparatorLevels(PortalPoints* pass, PortalPoints*& source, PortalPoints*& target);
   bool LeadsSomewhereNew(const uint8_t* mightSee, int32_t visPortal) const;
+  // The square on the plane around the box's centre, half as wide as the box's diagonal.
+  static BspPortal* SquareOnPlane(const BspPlane& plane, const float boxMin[3], const float boxMax[3]);
+  static bool Covers(const BspPortal& square, const NodeRegions::Box& box);
   static bool SameFacing(const BspPlane& a, const BspPlane& b);
   // True when a point of the outline lies on the given side of the plane, or, with
   // wholeOnCounts, when every point lies on the plane.
@@ -130,4 +136,5 @@ class BspCompiler : public BSPMemoryAllocate {
   int32_t CentreSide(int32_t leaf, const BspPlane& plane) const;
 
   std::vector<uint8_t> flowPath_;  // leaves on the current flow's path
+  NodeRegions regions_;  // bounds of the leaves below each node, while portals are built
 };

@@ -73,14 +73,14 @@ Tally CheckRandomMap(uint32_t seed, int pairs) {
 }
 
 std::string FixturePath(const char* name) {
-  return std::string(PROJECT_ASSETS_DIR) + "/../tests/compiler/turned-maps/" + name;
+  return std::string(PROJECT_ASSETS_DIR) + "/../tests/compiler/visibility-maps/" + name;
 }
 
 }  // namespace
 
-TEST(TurnedMaps, LeavesAtTheEndsOfClearSegmentsSeeEachOther) {
-  for (const char* name :
-       {"alcove-turned-about-vertical.txt", "two-rooms-door-turned.txt", "lost-door-portal-turned.txt"}) {
+TEST(VisibilityMaps, LeavesAtTheEndsOfClearSegmentsSeeEachOther) {
+  for (const char* name : {"alcove-turned-about-vertical.txt", "two-rooms-door-turned.txt",
+                           "lost-door-portal-turned.txt", "opening-beyond-node-faces.txt"}) {
     SCOPED_TRACE(name);
     TurnedMapFile map;
     std::string error;
