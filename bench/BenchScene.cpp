@@ -67,8 +67,19 @@ Scene MakeScene() {
   for (int v = 0; v < kViews; ++v) gfxutil::MatrixLookAtLH(&s.views[v], &eyes[v], &at, &up);
   gfx::Vector3 low{0, 20, -40};
   gfxutil::MatrixLookAtLH(&s.targetView, &low, &at, &up);
+  gfxutil::MatrixIdentity(&s.world);
   gfxutil::MatrixPerspectiveFovLH(&s.projection, 0.785398f, 4.0f / 3.0f, 1.0f, 400.0f);
   return s;
+}
+
+std::vector<ModelVertex> CellPolygons(const Scene& scene) {
+  std::vector<ModelVertex> fans;
+  for (int j = 0; j < kGrid; ++j)
+    for (int i = 0; i < kGrid; ++i) {
+      int a = j * (kGrid + 1) + i;
+      for (int corner : {a, a + kGrid + 1, a + kGrid + 2, a + 1}) fans.push_back(scene.vertices[corner]);
+    }
+  return fans;
 }
 
 }  // namespace bench

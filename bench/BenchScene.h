@@ -30,6 +30,7 @@ struct Scene {
   gfx::Material material;
   gfx::Matrix views[kViews];
   gfx::Matrix projection;
+  gfx::Matrix world;  // the identity, set again between the draw-heavy frame's objects
   gfx::Matrix targetView;
 };
 
@@ -39,5 +40,11 @@ uint32_t BatchFirstVertex(int batch);
 uint32_t BatchVertexCount();
 uint32_t BatchFirstIndex(int batch);
 uint32_t BatchTriangles();
+
+// The draw-heavy frame: every grid cell a polygon of its own, a fan of four vertices drawn
+// from user memory, one draw call each. Stage 0 switches texture and the world transform is
+// set again every kPolygonsPerSwitch polygons, as a map editor does between objects.
+constexpr int kPolygonsPerSwitch = 100;
+std::vector<ModelVertex> CellPolygons(const Scene& scene);
 
 }  // namespace bench

@@ -43,7 +43,7 @@ void DeviceRenderer::Window::PresentImage(uint32_t width, uint32_t height, const
   image.assign(pixels, pixels + size_t(width) * height);
 }
 
-DeviceRenderer::DeviceRenderer(const Scene& scene) : scene_(scene) {
+DeviceRenderer::DeviceRenderer(const Scene& scene) : scene_(scene), polygons_(CellPolygons(scene)) {
   d3d_ = Direct3D::Create(SDK_VERSION);
   PresentParameters pp{};
   pp.BackBufferWidth = 1024;
@@ -104,7 +104,7 @@ DeviceRenderer::~DeviceRenderer() {
   if (d3d_) d3d_->Release();
 }
 
-void DeviceRenderer::DrawScene(const Matrix& view) {
+void DeviceRenderer::SetSceneState(const Matrix& view) {
   device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFFC0C0C0, 1.0f, 0);
   device_->BeginScene();
   device_->SetTransform(TS_VIEW, &view);
@@ -123,8 +123,12 @@ void DeviceRenderer::DrawScene(const Matrix& view) {
   device_->SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
   device_->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
   device_->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
-  device_->SetStreamSource(0, vertices_, sizeof(ModelVertex));
   device_->SetVertexShader(kFvfModel);
+}
+
+void DeviceRenderer::DrawScene(const Matrix& view) {
+  SetSceneState(view);
+  device_->SetStreamSource(0, vertices_, sizeof(ModelVertex));
   for (int batch = 0; batch < kBatches; ++batch) {
     device_->SetIndices(indices_, BatchFirstVertex(batch));
     device_->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, BatchVertexCount(), BatchFirstIndex(batch), BatchTriangles());
@@ -147,6 +151,24 @@ void DeviceRenderer::Frame() {
     checksum_ += static_cast<const uint32_t*>(locked.pBits)[kTargetSize * kTargetSize / 2];
     copy_->UnlockRect(0);
   }
+}
+
+int DeviceRenderer::PolygonFrame() {
+  device_->SetRenderTarget(backBuffers_[0], depth_);
+  SetSceneState(scene_.views[0]);
+  const Matrix world = scene_.world;
+  int count = static_cast<int>(polygons_.size() / 4);
+  for (int k = 0; k < count; ++k) {
+    if (k % kPolygonsPerSwitch == 0) {
+      device_->SetTexture(0, (k / kPolygonsPerSwitch) % 2 ? lightMap_ : base_);
+      device_->SetTransform(TS_WORLD, &world);
+    }
+    device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, &polygons_[size_t(k) * 4], sizeof(ModelVertex));
+  }
+  device_->EndScene();
+  chains_[0]->Present(nullptr, nullptr, nullptr, nullptr);
+  checksum_ += windows_[0].image[kViewWidth * kViewHeight / 2];
+  return count;
 }
 
 }  // namespace bench

@@ -25,6 +25,8 @@ class DeviceRenderer {
   ~DeviceRenderer();
   bool Ready() const { return device_ != nullptr; }
   void Frame();
+  // The draw-heavy frame in view 0; returns the number of draw calls.
+  int PolygonFrame();
 
  private:
   class Window : public gfx::PresentTarget {
@@ -36,6 +38,7 @@ class DeviceRenderer {
 
   void CreateResources();
   void DrawScene(const gfx::Matrix& view);
+  void SetSceneState(const gfx::Matrix& view);
 
   const Scene& scene_;
   gfx::Direct3D* d3d_ = nullptr;
@@ -52,6 +55,7 @@ class DeviceRenderer {
   gfx::Texture* copy_ = nullptr;
   gfx::Surface* targetSurface_ = nullptr;
   gfx::Surface* copySurface_ = nullptr;
+  std::vector<ModelVertex> polygons_;
   uint32_t checksum_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/gfxutil/MatrixMath.h"
 
@@ -82,12 +83,29 @@ gfx::Vector3 ToEye(const gfx::Vector3& v, const gfx::Matrix& view, bool point) {
   return r;
 }
 
+// The model vertex's elements from the bound array buffer, into the bound vertex array.
+void SetModelAttributes() {
+  auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+  GLsizei stride = sizeof(ModelVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, nx)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ModelVertex, diffuse)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, u0)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, u1)));
+}
+
 }  // namespace
 
-RawGlRenderer::RawGlRenderer(const Scene& scene) : scene_(scene) {
+RawGlRenderer::RawGlRenderer(const Scene& scene) : scene_(scene), polygons_(CellPolygons(scene)) {
   if (!CreateContext()) return;
   CreateProgram();
   CreateResources();
+  CreatePolygonStream();
   ready_ = true;
 }
 
@@ -126,18 +144,7 @@ void RawGlRenderer::CreateResources() {
   glBufferData(GL_ARRAY_BUFFER, scene_.vertices.size() * sizeof(ModelVertex), scene_.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, scene_.indices.size() * 2, scene_.indices.data(), GL_STATIC_DRAW);
-  auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-  GLsizei stride = sizeof(ModelVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, nx)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ModelVertex, diffuse)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, u0)));
-  glEnableVertexAttribArray(5);
-  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, u1)));
+  SetModelAttributes();
   textures_[0] = MakeTexture(256, 256, scene_.baseTexture.data(), GL_LINEAR);
   textures_[1] = MakeTexture(64, 64, scene_.lightMap.data(), GL_NEAREST);
   for (GLuint& view : views_) view = MakeTexture(kViewWidth, kViewHeight, nullptr, GL_NEAREST);
@@ -163,7 +170,9 @@ RawGlRenderer::~RawGlRenderer() {
   glDeleteTextures(kViews, views_);
   glDeleteTextures(1, &target_);
   glDeleteBuffers(2, buffers_);
+  glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
+  glDeleteVertexArrays(1, &streamArray_);
   glDeleteProgram(program_);
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, context_);
@@ -188,7 +197,7 @@ void RawGlRenderer::SetUniforms(const gfx::Matrix& view) {
               scene_.lamp.Attenuation1, scene_.lamp.Attenuation2, scene_.lamp.Range);
 }
 
-void RawGlRenderer::DrawScene(uint32_t colour, uint32_t width, uint32_t height, const gfx::Matrix& view) {
+void RawGlRenderer::BeginView(uint32_t colour, uint32_t width, uint32_t height, const gfx::Matrix& view) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
   glViewport(0, 0, width, height);
   glClearColor(0.75f, 0.75f, 0.75f, 1);
@@ -198,6 +207,12 @@ void RawGlRenderer::DrawScene(uint32_t colour, uint32_t width, uint32_t height, 
   glBindTexture(GL_TEXTURE_2D, textures_[0]);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, textures_[1]);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void RawGlRenderer::DrawScene(uint32_t colour, uint32_t width, uint32_t height, const gfx::Matrix& view) {
+  BeginView(colour, width, height, view);
+  glBindVertexArray(vertexArray_);
   for (int batch = 0; batch < kBatches; ++batch)
     glDrawElementsBaseVertex(GL_TRIANGLES, BatchTriangles() * 3, GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(size_t{BatchFirstIndex(batch)} * 2),
@@ -207,13 +222,52 @@ void RawGlRenderer::DrawScene(uint32_t colour, uint32_t width, uint32_t height, 
 void RawGlRenderer::Frame() {
   for (int v = 0; v < kViews; ++v) {
     DrawScene(views_[v], kViewWidth, kViewHeight, scene_.views[v]);
-    glReadPixels(0, 0, kViewWidth, kViewHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels_.data());
-    windowImage_.assign(pixels_.begin(), pixels_.end());
-    checksum_ += windowImage_[kViewWidth * kViewHeight / 2];
+    ReadView();
   }
   DrawScene(target_, kTargetSize, kTargetSize, scene_.targetView);
   glReadPixels(0, 0, kTargetSize, kTargetSize, GL_BGRA, GL_UNSIGNED_BYTE, targetPixels_.data());
   checksum_ += targetPixels_[kTargetSize * kTargetSize / 2];
+}
+
+void RawGlRenderer::ReadView() {
+  glReadPixels(0, 0, kViewWidth, kViewHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels_.data());
+  windowImage_.assign(pixels_.begin(), pixels_.end());
+  checksum_ += windowImage_[kViewWidth * kViewHeight / 2];
+}
+
+void RawGlRenderer::CreatePolygonStream() {
+  glGenVertexArrays(1, &streamArray_);
+  glBindVertexArray(streamArray_);
+  glGenBuffers(1, &streamBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+  SetModelAttributes();
+  glBindVertexArray(vertexArray_);
+}
+
+int RawGlRenderer::PolygonFrame() {
+  BeginView(views_[0], kViewWidth, kViewHeight, scene_.views[0]);
+  glBindVertexArray(streamArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+  const GLsizeiptr polygonBytes = 4 * sizeof(ModelVertex);
+  int count = static_cast<int>(polygons_.size() / 4);
+  glBufferData(GL_ARRAY_BUFFER, polygonBytes * count, nullptr, GL_STREAM_DRAW);  // orphans last frame's
+  GLint worldView = glGetUniformLocation(program_, "uWorldView");
+  for (int k = 0; k < count; ++k) {
+    if (k % kPolygonsPerSwitch == 0) {
+      glBindTexture(GL_TEXTURE_2D, textures_[(k / kPolygonsPerSwitch) % 2]);
+      gfx::Matrix m;
+      gfxutil::MatrixMultiply(&m, &scene_.world, &scene_.views[0]);
+      glUniformMatrix4fv(worldView, 1, GL_FALSE, &m.m[0][0]);
+    }
+    void* at = glMapBufferRange(GL_ARRAY_BUFFER, polygonBytes * k, polygonBytes,
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    std::memcpy(at, &polygons_[size_t(k) * 4], polygonBytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glDrawArrays(GL_TRIANGLE_FAN, k * 4, 4);
+  }
+  glBindVertexArray(vertexArray_);
+  ReadView();
+  return count;
 }
 
 }  // namespace bench
