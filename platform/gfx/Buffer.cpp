@@ -1,13 +1,20 @@
 #include "platform/gfx/Buffer.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/GlApi.h"
 
 namespace gfx {
+namespace {
 
-Buffer::Buffer(std::shared_ptr<Context> context, uint32_t size) : context_(std::move(context)), bytes_(size) {
+std::atomic<uint64_t> lastSerial{0};
+
+}  // namespace
+
+Buffer::Buffer(std::shared_ptr<Context> context, uint32_t size)
+    : context_(std::move(context)), serial_(++lastSerial), bytes_(size) {
   Context::Guard guard(*context_);
   glGenBuffers(1, &buffer_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
@@ -25,7 +32,7 @@ Result Buffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
   uint32_t total = Size();
   if (size == 0 && offset <= total) size = total - offset;
   if (offset > total || size > total - offset) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (locks_++ == 0) {
     dirtyBegin_ = offset;
     dirtyEnd_ = offset + size;

@@ -27,6 +27,8 @@ class Buffer : public RefCounted {
 
   // Device internals.
   uint32_t GlBuffer() const { return buffer_; }
+  // Unique to this buffer for the life of the process (OpenGL reuses names); never 0.
+  uint64_t Serial() const { return serial_; }
   const uint8_t* Data() const { return bytes_.data(); }
 
  protected:
@@ -38,6 +40,7 @@ class Buffer : public RefCounted {
 
   std::shared_ptr<Context> context_;
   uint32_t buffer_ = 0;
+  const uint64_t serial_;
   std::vector<uint8_t> bytes_;
   int locks_ = 0;
   uint32_t dirtyBegin_ = 0, dirtyEnd_ = 0;

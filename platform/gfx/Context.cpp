@@ -59,6 +59,10 @@ EGLContext CreateGlContext(EGLDisplay display) {
   return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
 }
 
+// The context of this project current on the calling thread, if any. Another device's
+// context made current here displaces it.
+thread_local Context* currentHere = nullptr;
+
 }  // namespace
 
 std::shared_ptr<Context> Context::Create() {
@@ -79,23 +83,74 @@ Context::Context(void* display, void* context) : display_(display), context_(con
 Context::~Context() {
   {
     Guard guard(*this);
+    KeepCurrent(false);
     glDeleteFramebuffers(1, &readFramebuffer_);
   }
   eglDestroyContext(display_, context_);
 }
 
-void Context::MakeCurrent(bool current) {
-  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, current ? context_ : EGL_NO_CONTEXT);
-}
-
 void Context::Lock() {
-  mutex_.lock();
-  if (depth_++ == 0) MakeCurrent(true);
+  std::thread::id me = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (holder_ == me) {
+    ++depth_;
+    return;
+  }
+  changed_.wait(lock, [this] { return depth_ == 0; });
+  holder_ = me;
+  depth_ = 1;
 }
 
 void Context::Unlock() {
-  if (--depth_ == 0) MakeCurrent(false);
-  mutex_.unlock();
+  std::thread::id me = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (--depth_ > 0) return;
+  holder_ = std::thread::id();
+  if (current_ == me && (keeper_ != me || waiting_ > 0)) Release();
+  changed_.notify_all();
+}
+
+void Context::MakeCurrent() {
+  if (currentHere == this) return;
+  if (currentHere) currentHere->HandOver();
+  std::thread::id me = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (current_ != std::thread::id()) {
+    // The keeper hands the context over at its next unlock, which it can reach only while
+    // this thread is out of the lock; the lock comes back at the depth it had.
+    int depth = depth_;
+    holder_ = std::thread::id();
+    depth_ = 0;
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return depth_ == 0 && current_ == std::thread::id(); });
+    --waiting_;
+    holder_ = me;
+    depth_ = depth;
+  }
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+  current_ = me;
+  currentHere = this;
+}
+
+void Context::KeepCurrent(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keeper_ = keep ? std::this_thread::get_id() : std::thread::id();
+}
+
+// Called with mutex_ held, on the thread the context is current on.
+void Context::Release() {
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  current_ = std::thread::id();
+  currentHere = nullptr;
+}
+
+// Releases this context from the calling thread, where it is current, for another device's
+// context to take the thread.
+void Context::HandOver() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Release();
+  changed_.notify_all();
 }
 
 }  // namespace gfx

@@ -1,14 +1,19 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace gfx {
 
-// The OpenGL context behind a device, with the device-wide lock. Every call that touches
-// OpenGL holds the lock through a Guard; the outermost lock on a thread makes the context
-// current there and the outermost unlock releases it, so any thread may take its turn.
-// Resources keep the context alive through shared ownership.
+// The OpenGL context behind a device, with the device-wide lock. Calls that only read or
+// change the device's own state hold the lock through a StateGuard; calls that touch OpenGL
+// hold it through a Guard, which also makes the context current on the calling thread.
+// Switching the context between threads costs far more than a draw, so it moves only when
+// it must: the outermost unlock releases it, except on a thread that keeps it between its
+// calls (the one inside a scene), which hands it over at its next unlock once another thread
+// is waiting for it. Resources keep the context alive through shared ownership.
 class Context {
  public:
   // Null when no OpenGL context can be had.
@@ -17,32 +22,51 @@ class Context {
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
+  // The device-wide lock, recursive; taking it does not touch OpenGL.
   void Lock();
   void Unlock();
+  // Makes the context current on the calling thread, which holds the lock. While another
+  // thread keeps it, steps out of the lock until that thread hands it over.
+  void MakeCurrent();
+  // Whether the calling thread keeps the context current between its calls.
+  void KeepCurrent(bool keep);
 
   // A framebuffer object for reading texture pixels back, bound to the read target only.
   uint32_t ReadFramebuffer() const { return readFramebuffer_; }
 
-  class Guard {
+  class StateGuard {
    public:
-    explicit Guard(Context& context) : context_(context) { context_.Lock(); }
-    ~Guard() { context_.Unlock(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
+    explicit StateGuard(Context& context) : context_(context) { context_.Lock(); }
+    ~StateGuard() { context_.Unlock(); }
+    StateGuard(const StateGuard&) = delete;
+    StateGuard& operator=(const StateGuard&) = delete;
 
    private:
     Context& context_;
   };
 
+  class Guard : public StateGuard {
+   public:
+    explicit Guard(Context& context) : StateGuard(context) { context.MakeCurrent(); }
+  };
+
  private:
   Context(void* display, void* context);
-  void MakeCurrent(bool current);
+  void Release();
+  void HandOver();
 
   void* display_;
   void* context_;
-  std::recursive_mutex mutex_;
-  int depth_ = 0;  // guarded by mutex_
   uint32_t readFramebuffer_ = 0;
+  // Guarded by mutex_: the thread inside the lock and its depth, the thread the context is
+  // current on, the thread that keeps it between calls, and how many threads wait for it.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread::id holder_;
+  int depth_ = 0;
+  std::thread::id current_;
+  std::thread::id keeper_;
+  int waiting_ = 0;
 };
 
 }  // namespace gfx

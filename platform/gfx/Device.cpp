@@ -1,6 +1,7 @@
 #include "platform/gfx/Device.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/DeviceState.h"
@@ -90,6 +91,7 @@ Result Device::Initialise(const PresentParameters& parameters) {
 
 Device::~Device() {
   Context::Guard guard(*context_);
+  context_->KeepCurrent(false);  // a scene left open ends with the device
   for (auto& [token, block] : stateBlocks_) delete block;
   delete recording_;
   Rebind<Surface>(renderTarget_, nullptr);
@@ -100,7 +102,10 @@ Device::~Device() {
   pipeline_.reset();
 }
 
-void Device::Lock() { context_->Lock(); }
+void Device::Lock() {
+  context_->Lock();
+  context_->MakeCurrent();
+}
 
 void Device::Unlock() { context_->Unlock(); }
 
@@ -148,7 +153,7 @@ Result Device::SetRenderTarget(Surface* renderTarget, Surface* depthStencil) {
 
 Result Device::GetRenderTarget(Surface** renderTarget) {
   if (!renderTarget) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *renderTarget = renderTarget_;
   renderTarget_->AddRef();
   return OK;
@@ -156,7 +161,7 @@ Result Device::GetRenderTarget(Surface** renderTarget) {
 
 Result Device::GetDepthStencilSurface(Surface** depthStencil) {
   if (!depthStencil) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *depthStencil = depthStencil_;
   if (!depthStencil_) return ERR_NOTAVAILABLE;
   depthStencil_->AddRef();
@@ -165,7 +170,7 @@ Result Device::GetDepthStencilSurface(Surface** depthStencil) {
 
 Result Device::GetViewport(Viewport* viewport) {
   if (!viewport) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *viewport = viewport_;
   return OK;
 }
@@ -179,17 +184,21 @@ Result Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, Color co
   return OK;
 }
 
+// A scene's draws come one call at a time from one thread: that thread keeps the context
+// current until the scene ends or another thread needs it.
 Result Device::BeginScene() {
   Context::Guard guard(*context_);
   if (inScene_) return ERR_INVALIDCALL;
   inScene_ = true;
+  context_->KeepCurrent(true);
   return OK;
 }
 
 Result Device::EndScene() {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (!inScene_) return ERR_INVALIDCALL;
   inScene_ = false;
+  context_->KeepCurrent(false);
   return OK;
 }
 
@@ -235,68 +244,71 @@ Result Device::CopyRects(Surface* source, const Rect* sourceRects, uint32_t coun
 
 Result Device::SetTransform(uint32_t type, const Matrix* matrix) {
   if (!matrix || !state_->Transform(type)) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordTransform(type, *matrix);
     return OK;
   }
-  *state_->Transform(type) = *matrix;
-  state_->Changed();
+  Matrix& current = *state_->Transform(type);
+  if (std::memcmp(&current, matrix, sizeof current) != 0) {
+    current = *matrix;
+    state_->Changed(DeviceState::kTransforms);
+  }
   return OK;
 }
 
 Result Device::GetTransform(uint32_t type, Matrix* matrix) {
   if (!matrix || !state_->Transform(type)) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *matrix = *state_->Transform(type);
   return OK;
 }
 
 Result Device::SetRenderState(uint32_t state, uint32_t value) {
   if (state >= kRenderStateCount) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordRenderState(state, value);
     return OK;
   }
   if (state_->renderStates[state] != value) {
     state_->renderStates[state] = value;
-    state_->Changed();
+    state_->Changed(DeviceState::kRenderStates);
   }
   return OK;
 }
 
 Result Device::GetRenderState(uint32_t state, uint32_t* value) {
   if (state >= kRenderStateCount || !value) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *value = state_->renderStates[state];
   return OK;
 }
 
 Result Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
   if (stage >= kMaxTextureStages || type >= kTextureStageStateCount) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordStageState(stage, type, value);
     return OK;
   }
   if (state_->stageStates[stage][type] != value) {
     state_->stageStates[stage][type] = value;
-    state_->Changed();
+    state_->Changed(DeviceState::kStageStates);
   }
   return OK;
 }
 
 Result Device::GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* value) {
   if (stage >= kMaxTextureStages || type >= kTextureStageStateCount || !value) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *value = state_->stageStates[stage][type];
   return OK;
 }
 
 Result Device::SetTexture(uint32_t stage, Texture* texture) {
   if (stage >= kMaxTextureStages) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordTexture(stage, texture);
     return OK;
@@ -307,7 +319,7 @@ Result Device::SetTexture(uint32_t stage, Texture* texture) {
 
 Result Device::GetTexture(uint32_t stage, Texture** texture) {
   if (stage >= kMaxTextureStages || !texture) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *texture = state_->textures[stage];
   if (*texture) (*texture)->AddRef();
   return OK;
@@ -315,19 +327,19 @@ Result Device::GetTexture(uint32_t stage, Texture** texture) {
 
 Result Device::SetLight(uint32_t index, const Light* light) {
   if (!light) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordLight(index, *light);
     return OK;
   }
   state_->LightAt(index).light = *light;
-  state_->Changed();
+  state_->Changed(DeviceState::kLights);
   return OK;
 }
 
 Result Device::GetLight(uint32_t index, Light* light) {
   if (!light) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   auto found = state_->lights.find(index);
   if (found == state_->lights.end()) return ERR_INVALIDCALL;
   *light = found->second.light;
@@ -335,19 +347,19 @@ Result Device::GetLight(uint32_t index, Light* light) {
 }
 
 Result Device::LightEnable(uint32_t index, bool enable) {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordLightEnable(index, enable);
     return OK;
   }
   state_->LightAt(index).enabled = enable;
-  state_->Changed();
+  state_->Changed(DeviceState::kLights);
   return OK;
 }
 
 Result Device::GetLightEnable(uint32_t index, bool* enable) {
   if (!enable) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   auto found = state_->lights.find(index);
   if (found == state_->lights.end()) return ERR_INVALIDCALL;
   *enable = found->second.enabled;
@@ -356,26 +368,26 @@ Result Device::GetLightEnable(uint32_t index, bool* enable) {
 
 Result Device::SetMaterial(const Material* material) {
   if (!material) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordMaterial(*material);
     return OK;
   }
   state_->material = *material;
-  state_->Changed();
+  state_->Changed(DeviceState::kMaterial);
   return OK;
 }
 
 Result Device::GetMaterial(Material* material) {
   if (!material) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *material = state_->material;
   return OK;
 }
 
 Result Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) {
   if (stream != 0) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordStream(buffer, stride);
     return OK;
@@ -385,7 +397,7 @@ Result Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t s
 }
 
 Result Device::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordIndices(buffer, baseVertexIndex);
     return OK;
@@ -395,7 +407,7 @@ Result Device::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
 }
 
 Result Device::SetVertexShader(uint32_t handle) {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordVertexShader(handle);
     return OK;
@@ -406,14 +418,14 @@ Result Device::SetVertexShader(uint32_t handle) {
 
 Result Device::GetVertexShader(uint32_t* handle) {
   if (!handle) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   *handle = state_->vertexShader;
   return OK;
 }
 
 Result Device::SetPixelShader(uint32_t handle) {
   if (handle != 0) return ERR_INVALIDCALL;  // only the fixed-function pipeline exists
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) {
     recording_->RecordPixelShader(handle);
     return OK;
@@ -427,10 +439,9 @@ Result Device::SetPixelShader(uint32_t handle) {
 Result Device::Draw(uint32_t type, uint32_t primitiveCount, uint32_t startVertex, int32_t indexSize,
                     uint32_t startIndex) {
   uint32_t count = VertexCountOf(type, primitiveCount);
-  uint32_t vertexBuffer = state_->stream->GlBuffer();
+  Pipeline::VertexSource vertices{state_->stream->GlBuffer(), state_->stream->Serial(), state_->stride};
   uint32_t indexBuffer = indexSize > 0 ? state_->indices->GlBuffer() : 0;
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, vertexBuffer, state_->stride, indexBuffer))
-    return ERR_INVALIDCALL;
+  if (!pipeline_->Prepare(*state_, state_->vertexShader, vertices, indexBuffer)) return ERR_INVALIDCALL;
   GLenum mode = PrimitiveModeOf(type);
   if (indexSize > 0) {
     GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
@@ -478,10 +489,12 @@ Result Device::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const voi
   uint32_t count = VertexCountOf(type, primitiveCount);
   if (!vertices || stride == 0 || count == 0) return ERR_INVALIDCALL;
   Context::Guard guard(*context_);
-  uint32_t buffer = pipeline_->StreamBuffer(0, vertices, count * stride);
   UnsetUserStreams();
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, buffer, stride, 0)) return ERR_INVALIDCALL;
-  glDrawArrays(PrimitiveModeOf(type), 0, count);
+  uint32_t first = 0;
+  if (!pipeline_->StreamVertices(vertices, uint64_t{count} * stride, stride, &first)) return ERR_OUTOFVIDEOMEMORY;
+  if (!pipeline_->Prepare(*state_, state_->vertexShader, pipeline_->StreamedVertices(stride), 0))
+    return ERR_INVALIDCALL;
+  glDrawArrays(PrimitiveModeOf(type), static_cast<GLint>(first), count);
   renderTarget_->Level()->MarkRendered();
   return OK;
 }
@@ -495,17 +508,23 @@ Result Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t
       IndexBuffer::MaxIndex(indices, indexSize, 0, count) >= minIndex + numVertices)
     return ERR_INVALIDCALL;
   Context::Guard guard(*context_);
-  uint32_t vertexBuffer = pipeline_->StreamBuffer(0, vertices, (minIndex + numVertices) * stride);
-  uint32_t indexBuffer = pipeline_->StreamBuffer(1, indices, count * indexSize);
   UnsetUserStreams();
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, vertexBuffer, stride, indexBuffer)) return ERR_INVALIDCALL;
-  glDrawElements(PrimitiveModeOf(type), count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+  uint32_t first = 0, indexOffset = 0;
+  if (!pipeline_->StreamVertices(vertices, (uint64_t{minIndex} + numVertices) * stride, stride, &first) ||
+      !pipeline_->StreamIndices(indices, uint64_t{count} * indexSize, indexSize, &indexOffset))
+    return ERR_OUTOFVIDEOMEMORY;
+  if (!pipeline_->Prepare(*state_, state_->vertexShader, pipeline_->StreamedVertices(stride),
+                          pipeline_->StreamedIndices()))
+    return ERR_INVALIDCALL;
+  glDrawElementsBaseVertex(PrimitiveModeOf(type), count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(indexOffset)),
+                           static_cast<GLint>(first));
   renderTarget_->Level()->MarkRendered();
   return OK;
 }
 
 Result Device::BeginStateBlock() {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (recording_) return ERR_INVALIDCALL;
   recording_ = new StateBlock;
   return OK;
@@ -513,7 +532,7 @@ Result Device::BeginStateBlock() {
 
 Result Device::EndStateBlock(uint32_t* token) {
   if (!token) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   if (!recording_) return ERR_INVALIDCALL;
   *token = nextStateBlock_++;
   stateBlocks_[*token] = recording_;
@@ -522,7 +541,7 @@ Result Device::EndStateBlock(uint32_t* token) {
 }
 
 Result Device::ApplyStateBlock(uint32_t token) {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   auto found = stateBlocks_.find(token);
   if (found == stateBlocks_.end() || recording_) return ERR_INVALIDCALL;
   found->second->Apply(*this);
@@ -530,7 +549,7 @@ Result Device::ApplyStateBlock(uint32_t token) {
 }
 
 Result Device::CaptureStateBlock(uint32_t token) {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   auto found = stateBlocks_.find(token);
   if (found == stateBlocks_.end() || recording_) return ERR_INVALIDCALL;
   found->second->Capture(*state_);
@@ -538,7 +557,7 @@ Result Device::CaptureStateBlock(uint32_t token) {
 }
 
 Result Device::DeleteStateBlock(uint32_t token) {
-  Context::Guard guard(*context_);
+  Context::StateGuard guard(*context_);
   auto found = stateBlocks_.find(token);
   if (found == stateBlocks_.end()) return ERR_INVALIDCALL;
   delete found->second;

@@ -67,19 +67,17 @@ DeviceState::~DeviceState() {
 
 void DeviceState::SetTexture(uint32_t stage, Texture* texture) {
   Rebind(textures[stage], texture);
-  Changed();
+  Changed(kTextures);
 }
 
 void DeviceState::SetStream(VertexBuffer* buffer, uint32_t newStride) {
   Rebind(stream, buffer);
   stride = newStride;
-  Changed();
 }
 
 void DeviceState::SetIndices(IndexBuffer* buffer, uint32_t newBaseVertex) {
   Rebind(indices, buffer);
   baseVertex = newBaseVertex;
-  Changed();
 }
 
 Matrix* DeviceState::Transform(uint32_t type) {

@@ -12,10 +12,12 @@ class Texture;
 class VertexBuffer;
 
 // Everything the state calls set, starting from the device's defaults. The state holds a
-// reference on each bound texture and buffer. Any change bumps the version, which tells
-// the pipeline to set OpenGL up again.
+// reference on each bound texture and buffer. A change bumps the version of its group, which
+// tells the pipeline to send that group to OpenGL again and nothing else.
 class DeviceState {
  public:
+  enum Group { kTransforms, kLights, kMaterial, kStageStates, kTextures, kRenderStates, kGroupCount };
+
   struct LightSlot {
     Light light;
     bool enabled = false;
@@ -33,7 +35,7 @@ class DeviceState {
   const Matrix* Transform(uint32_t type) const { return const_cast<DeviceState*>(this)->Transform(type); }
   // The light at index, created with the default light when new.
   LightSlot& LightAt(uint32_t index);
-  void Changed() { ++version; }
+  void Changed(Group group) { ++versions[group]; }
 
   static Light DefaultLight();
 
@@ -49,7 +51,7 @@ class DeviceState {
   uint32_t baseVertex = 0;
   uint32_t vertexShader = 0;
   uint32_t pixelShader = 0;
-  uint64_t version = 1;
+  uint64_t versions[kGroupCount] = {1, 1, 1, 1, 1, 1};
 };
 
 }  // namespace gfx

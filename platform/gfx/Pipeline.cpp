@@ -117,19 +117,23 @@ void EnableIf(GLenum capability, bool on) { on ? glEnable(capability) : glDisabl
 
 }  // namespace
 
+// Texture uploads elsewhere in the device bind their texture on the active unit: the pipeline
+// leaves a unit active that no stage samples, so the stages' bindings stay as it set them.
+constexpr GLenum kScratchUnit = GL_TEXTURE0 + kBlendStages;
+
 Pipeline::Pipeline() {
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   glGenSamplers(kBlendStages, samplers_);
-  glGenBuffers(2, streams_);
+  for (uint32_t i = 0; i < kBlendStages; ++i) glBindSampler(i, samplers_[i]);
+  glActiveTexture(kScratchUnit);
   glFrontFace(GL_CCW);  // clockwise on the caller's screen is counter-clockwise here
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
 }
 
 Pipeline::~Pipeline() {
-  glDeleteBuffers(2, streams_);
   glDeleteSamplers(kBlendStages, samplers_);
   glDeleteVertexArrays(1, &vertexArray_);
   glDeleteFramebuffers(1, &framebuffer_);
@@ -141,7 +145,7 @@ void Pipeline::SetTarget(uint32_t colourTexture, int level, uint32_t depthBuffer
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
   viewport_ = viewport;
   glViewport(viewport.X, viewport.Y, viewport.Width, viewport.Height);
-  ++uniformVersion_;
+  ++targetVersion_;
 }
 
 void Pipeline::Clear(uint32_t count, const Rect* rects, uint32_t flags, Color color, float z) {
@@ -162,14 +166,24 @@ void Pipeline::Clear(uint32_t count, const Rect* rects, uint32_t flags, Color co
     glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
-  appliedVersion_ = 0;
+  applied_[DeviceState::kRenderStates] = 0;  // the masks above are render states
 }
 
-uint32_t Pipeline::StreamBuffer(int which, const void* data, uint32_t size) {
-  glBindBuffer(GL_COPY_WRITE_BUFFER, streams_[which]);
-  glBufferData(GL_COPY_WRITE_BUFFER, size, data, GL_STREAM_DRAW);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-  return streams_[which];
+bool Pipeline::StreamVertices(const void* data, uint64_t size, uint32_t stride, uint32_t* firstVertex) {
+  uint32_t offset = 0;
+  if (!vertexStream_.Write(data, size, stride, &offset)) return false;
+  *firstVertex = offset / stride;
+  return true;
+}
+
+bool Pipeline::StreamIndices(const void* data, uint64_t size, uint32_t indexSize, uint32_t* offset) {
+  return indexStream_.Write(data, size, indexSize, offset);
+}
+
+bool Pipeline::Take(const DeviceState& state, DeviceState::Group group, Versions& seen) {
+  if (seen[group] == state.versions[group]) return false;
+  seen[group] = state.versions[group];
+  return true;
 }
 
 ShaderProgram* Pipeline::ProgramFor(const ShaderKey& key) {
@@ -181,26 +195,37 @@ ShaderProgram* Pipeline::ProgramFor(const ShaderKey& key) {
   return raw;
 }
 
-bool Pipeline::Prepare(const DeviceState& state, uint32_t fvf, uint32_t vertexBuffer, uint32_t stride,
-                       uint32_t indexBuffer) {
-  if (appliedVersion_ != state.version || programFvf_ != fvf || !program_) {
-    layout_ = VertexLayout::FromFvf(fvf);
-    if (!layout_.valid) return false;
-    program_ = ProgramFor(ShaderKey::FromState(state, layout_));
-    if (!program_) return false;
-    programFvf_ = fvf;
-    if (appliedVersion_ != state.version) {
-      ApplyRenderStates(state.renderStates);
-      ApplySamplers(state);
-      ++uniformVersion_;
-      appliedVersion_ = state.version;
-    }
-    glUseProgram(program_->Name());
+// The program for the state's shader key; the key is worked out again only when a group
+// that shapes it or the vertex format changed.
+bool Pipeline::SelectProgram(const DeviceState& state, uint32_t fvf) {
+  bool keyChanged = Take(state, DeviceState::kRenderStates, keyed_) | Take(state, DeviceState::kStageStates, keyed_) |
+                    Take(state, DeviceState::kTextures, keyed_) | Take(state, DeviceState::kLights, keyed_);
+  if (program_ && !keyChanged && fvf == programFvf_) return true;
+  if (fvf != programFvf_ || !program_) layout_ = VertexLayout::FromFvf(fvf);
+  if (!layout_.valid) {
+    program_ = nullptr;
+    return false;
   }
-  if (program_->uploadedVersion != uniformVersion_) ApplyUniforms(state, *program_);
-  BindTextures(state);
-  ApplyAttributes(layout_, vertexBuffer, stride);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  ShaderKey key = ShaderKey::FromState(state, layout_);
+  programFvf_ = fvf;
+  if (program_ && key == key_) return true;
+  program_ = ProgramFor(key);
+  if (!program_) return false;
+  key_ = key;
+  glUseProgram(program_->Name());
+  return true;
+}
+
+bool Pipeline::Prepare(const DeviceState& state, uint32_t fvf, const VertexSource& vertices, uint32_t indexBuffer) {
+  if (!SelectProgram(state, fvf)) return false;
+  if (Take(state, DeviceState::kRenderStates, applied_)) ApplyRenderStates(state.renderStates);
+  if (Take(state, DeviceState::kStageStates, applied_)) ApplySamplers(state);
+  if (Take(state, DeviceState::kTextures, applied_)) BindTextures(state);
+  ApplyUniforms(state, *program_);
+  if (attributesFvf_ != fvf || attributes_.buffer != vertices.buffer || attributes_.serial != vertices.serial ||
+      attributes_.stride != vertices.stride)
+    ApplyAttributes(vertices);
+  if (indexBuffer) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   return true;
 }
 
@@ -236,35 +261,45 @@ void Pipeline::BindTextures(const DeviceState& state) {
   for (uint32_t i = 0; i < kBlendStages; ++i) {
     glActiveTexture(GL_TEXTURE0 + i);
     glBindTexture(GL_TEXTURE_2D, state.textures[i] ? state.textures[i]->GlTexture() : 0);
-    glBindSampler(i, samplers_[i]);
   }
-  glActiveTexture(GL_TEXTURE0);
+  glActiveTexture(kScratchUnit);
 }
 
+// Each group of uniforms goes to the program only when the program holds an older version.
 void Pipeline::ApplyUniforms(const DeviceState& state, ShaderProgram& program) {
-  program.uploadedVersion = uniformVersion_;
-  Matrix worldView = Multiply(state.world, state.view);
-  glUniformMatrix4fv(program.Location(ShaderProgram::kWorldView), 1, GL_FALSE, &worldView.m[0][0]);
-  glUniformMatrix4fv(program.Location(ShaderProgram::kProjection), 1, GL_FALSE, &state.projection.m[0][0]);
-  float normal[9];
-  NormalMatrix(worldView, normal);
-  glUniformMatrix3fv(program.Location(ShaderProgram::kNormalMatrix), 1, GL_FALSE, normal);
-  float w = static_cast<float>(viewport_.Width ? viewport_.Width : 1);
-  float h = static_cast<float>(viewport_.Height ? viewport_.Height : 1);
-  glUniform4f(program.Location(ShaderProgram::kScreen), 1.0f / w, 1.0f / h, w, h);
-  const Material& m = state.material;
-  glUniform4fv(program.Location(ShaderProgram::kMatDiffuse), 1, &m.Diffuse.r);
-  glUniform4fv(program.Location(ShaderProgram::kMatAmbient), 1, &m.Ambient.r);
-  glUniform4fv(program.Location(ShaderProgram::kMatSpecular), 1, &m.Specular.r);
-  glUniform4fv(program.Location(ShaderProgram::kMatEmissive), 1, &m.Emissive.r);
-  glUniform1f(program.Location(ShaderProgram::kMatPower), m.Power);
-  float colour[4];
-  ColorToFloats(state.renderStates[RS_AMBIENT], colour);
-  glUniform4fv(program.Location(ShaderProgram::kAmbient), 1, colour);
-  ColorToFloats(state.renderStates[RS_TEXTUREFACTOR], colour);
-  glUniform4fv(program.Location(ShaderProgram::kTextureFactor), 1, colour);
-  glUniform1f(program.Location(ShaderProgram::kAlphaRef), static_cast<float>(state.renderStates[RS_ALPHAREF] & 0xFF));
-  ApplyLights(state, program);
+  bool transforms = Take(state, DeviceState::kTransforms, program.uploaded);
+  if (transforms) {
+    Matrix worldView = Multiply(state.world, state.view);
+    glUniformMatrix4fv(program.Location(ShaderProgram::kWorldView), 1, GL_FALSE, &worldView.m[0][0]);
+    glUniformMatrix4fv(program.Location(ShaderProgram::kProjection), 1, GL_FALSE, &state.projection.m[0][0]);
+    float normal[9];
+    NormalMatrix(worldView, normal);
+    glUniformMatrix3fv(program.Location(ShaderProgram::kNormalMatrix), 1, GL_FALSE, normal);
+  }
+  if (program.uploadedTarget != targetVersion_) {
+    program.uploadedTarget = targetVersion_;
+    float w = static_cast<float>(viewport_.Width ? viewport_.Width : 1);
+    float h = static_cast<float>(viewport_.Height ? viewport_.Height : 1);
+    glUniform4f(program.Location(ShaderProgram::kScreen), 1.0f / w, 1.0f / h, w, h);
+  }
+  if (Take(state, DeviceState::kMaterial, program.uploaded)) {
+    const Material& m = state.material;
+    glUniform4fv(program.Location(ShaderProgram::kMatDiffuse), 1, &m.Diffuse.r);
+    glUniform4fv(program.Location(ShaderProgram::kMatAmbient), 1, &m.Ambient.r);
+    glUniform4fv(program.Location(ShaderProgram::kMatSpecular), 1, &m.Specular.r);
+    glUniform4fv(program.Location(ShaderProgram::kMatEmissive), 1, &m.Emissive.r);
+    glUniform1f(program.Location(ShaderProgram::kMatPower), m.Power);
+  }
+  if (Take(state, DeviceState::kRenderStates, program.uploaded)) {
+    float colour[4];
+    ColorToFloats(state.renderStates[RS_AMBIENT], colour);
+    glUniform4fv(program.Location(ShaderProgram::kAmbient), 1, colour);
+    ColorToFloats(state.renderStates[RS_TEXTUREFACTOR], colour);
+    glUniform4fv(program.Location(ShaderProgram::kTextureFactor), 1, colour);
+    glUniform1f(program.Location(ShaderProgram::kAlphaRef), static_cast<float>(state.renderStates[RS_ALPHAREF] & 0xFF));
+  }
+  // Lights sit in eye space: the view transform moves them too.
+  if (Take(state, DeviceState::kLights, program.uploaded) || transforms) ApplyLights(state, program);
 }
 
 // Enabled lights in index order, moved into eye space, where the shaders light.
@@ -299,8 +334,12 @@ void Pipeline::ApplyLights(const DeviceState& state, ShaderProgram& program) {
   glUniform4fv(program.Location(ShaderProgram::kLightSpot), n, &spot[0][0]);
 }
 
-void Pipeline::ApplyAttributes(const VertexLayout& layout, uint32_t vertexBuffer, uint32_t stride) {
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+void Pipeline::ApplyAttributes(const VertexSource& vertices) {
+  attributes_ = vertices;
+  attributesFvf_ = programFvf_;
+  const VertexLayout& layout = layout_;
+  GLsizei stride = static_cast<GLsizei>(vertices.stride);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices.buffer);
   auto at = [](int32_t offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); };
   glEnableVertexAttribArray(kPosition);
   glVertexAttribPointer(kPosition, layout.pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, stride, at(0));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gfx/DeviceState.h"
 #include "platform/gfx/ShaderKey.h"
 
 namespace gfx {
@@ -27,8 +28,10 @@ class ShaderProgram {
 
   uint32_t Name() const { return program_; }
   int32_t Location(Uniform uniform) const { return locations_[uniform]; }
-  // The state version whose uniforms the program holds.
-  uint64_t uploadedVersion = 0;
+  // The state's group versions and the pipeline's target version whose uniforms the
+  // program holds.
+  uint64_t uploaded[DeviceState::kGroupCount] = {};
+  uint64_t uploadedTarget = 0;
 
  private:
   explicit ShaderProgram(uint32_t program);

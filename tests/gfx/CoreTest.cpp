@@ -5,20 +5,6 @@
 
 using namespace gfx;
 
-namespace {
-
-struct ScreenVertex {  // 0x44
-  float x, y, z, rhw;
-  Color diffuse;
-};
-
-struct LitVertex {  // 0x42
-  float x, y, z;
-  Color diffuse;
-};
-
-}  // namespace
-
 class CoreTest : public RenderFixture {
  protected:
   // Pixels x0..x1, y0..y1 are colour exactly; a two-pixel frame around them is black.
@@ -68,23 +54,23 @@ TEST_F(CoreTest, PretransformedQuadLandsOnExactPixels) {
 // 11..30 and 21..40.
 TEST_F(CoreTest, TransformedQuadFollowsThePixelCentreRule) {
   const float left = 10.25f / 32 - 1, right = 30.25f / 32 - 1, top = 1 - 20.25f / 32, bottom = 1 - 40.25f / 32;
-  LitVertex quad[4] = {{left, top, 0.5f, 0xFFFF0000},
-                       {right, top, 0.5f, 0xFFFF0000},
-                       {left, bottom, 0.5f, 0xFFFF0000},
-                       {right, bottom, 0.5f, 0xFFFF0000}};
+  ColourVertex quad[4] = {{left, top, 0.5f, 0xFFFF0000},
+                          {right, top, 0.5f, 0xFFFF0000},
+                          {left, bottom, 0.5f, 0xFFFF0000},
+                          {right, bottom, 0.5f, 0xFFFF0000}};
   Frame(0xFF000000, [&] {
     device->SetRenderState(RS_LIGHTING, 0);
     device->SetTexture(0, nullptr);
     device->SetVertexShader(kFvfLit);
-    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)));
+    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(ColourVertex)));
   });
   ExpectOnlyRectangle(11, 21, 30, 40, 0xFF0000);
 }
 
 TEST_F(CoreTest, VertexBufferTriangleWithTransforms) {
   VertexBuffer* vb = nullptr;
-  ASSERT_EQ(OK, device->CreateVertexBuffer(3 * sizeof(LitVertex), USAGE_WRITEONLY, kFvfLit, POOL_DEFAULT, &vb));
-  LitVertex* v = nullptr;
+  ASSERT_EQ(OK, device->CreateVertexBuffer(3 * sizeof(ColourVertex), USAGE_WRITEONLY, kFvfLit, POOL_DEFAULT, &vb));
+  ColourVertex* v = nullptr;
   ASSERT_EQ(OK, vb->Lock(0, 0, &v, 0));
   // Clockwise on screen: front facing under the default CCW culling.
   v[0] = {-1, -1, 0, 0xFF00FF00};
@@ -96,7 +82,7 @@ TEST_F(CoreTest, VertexBufferTriangleWithTransforms) {
     Matrix world = Identity();
     world.m[0][0] = world.m[1][1] = 0.5f;
     device->SetTransform(TS_WORLD, &world);
-    device->SetStreamSource(0, vb, sizeof(LitVertex));
+    device->SetStreamSource(0, vb, sizeof(ColourVertex));
     device->SetVertexShader(kFvfLit);
     ASSERT_EQ(OK, device->DrawPrimitive(PT_TRIANGLELIST, 0, 1));
   });

@@ -9,16 +9,6 @@ using namespace gfx;
 
 namespace {
 
-struct ColourVertex {  // 0x42
-  float x, y, z;
-  Color diffuse;
-};
-
-struct ScreenVertex {  // 0x44
-  float x, y, z, rhw;
-  Color diffuse;
-};
-
 class GeometryTest : public RenderFixture {
  protected:
   // Eye at (0, 0, -5) looking at the origin, 90 degree field of view: a unit at z = 0

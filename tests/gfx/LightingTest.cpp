@@ -12,11 +12,6 @@ struct NormalVertex {  // 0x112
   float u, v;
 };
 
-struct ColourVertex {  // 0x42
-  float x, y, z;
-  Color diffuse;
-};
-
 ColorValue Rgb(float r, float g, float b) { return ColorValue{r, g, b, 1}; }
 
 class LightingTest : public RenderFixture {

@@ -53,13 +53,10 @@ void RenderFixture::ExpectPixel(int x, int y, uint32_t expected, int tolerance) 
 }
 
 void RenderFixture::DrawScreenQuad(int x0, int y0, int x1, int y1, float z, Color colour) {
-  struct {
-    float x, y, z, rhw;
-    Color c;
-  } v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, colour},
-            {x1 - 0.5f, y0 - 0.5f, z, 1, colour},
-            {x0 - 0.5f, y1 - 0.5f, z, 1, colour},
-            {x1 - 0.5f, y1 - 0.5f, z, 1, colour}};
+  ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, colour},
+                       {x1 - 0.5f, y0 - 0.5f, z, 1, colour},
+                       {x0 - 0.5f, y1 - 0.5f, z, 1, colour},
+                       {x1 - 0.5f, y1 - 0.5f, z, 1, colour}};
   device->SetVertexShader(kFvfScreen);
   EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
 }

@@ -12,6 +12,17 @@
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/SwapChain.h"
 
+// The vertex formats most tests draw with.
+struct ScreenVertex {  // 0x44
+  float x, y, z, rhw;
+  gfx::Color diffuse;
+};
+
+struct ColourVertex {  // 0x42
+  float x, y, z;
+  gfx::Color diffuse;
+};
+
 // A window stand-in that keeps the last presented image.
 class CapturedWindow : public gfx::PresentTarget {
  public:

@@ -7,11 +7,6 @@ using namespace gfx;
 
 namespace {
 
-struct ScreenVertex {  // 0x44
-  float x, y, z, rhw;
-  Color diffuse;
-};
-
 struct ScreenTexVertex {  // 0x144
   float x, y, z, rhw;
   Color diffuse;

@@ -1,0 +1,112 @@
+#include <vector>
+
+#include "platform/gfx/VertexBuffer.h"
+#include "tests/gfx/RenderFixture.h"
+
+using namespace gfx;
+
+// The device sends only the state that changed since the last draw and streams vertices
+// from user memory into one buffer; these tests catch state or vertices left stale.
+namespace {
+
+// A pre-transformed quad covering pixels x0..x1-1, y0..y1-1, as a triangle list.
+void AddScreenQuad(std::vector<ScreenVertex>& v, int x0, int y0, int x1, int y1, Color c) {
+  float l = x0 - 0.5f, t = y0 - 0.5f, r = x1 - 0.5f, b = y1 - 0.5f;
+  for (auto [x, y] : {std::pair{l, t}, {r, t}, {l, b}, {r, t}, {r, b}, {l, b}}) v.push_back({x, y, 0.5f, 1, c});
+}
+
+}  // namespace
+
+class DrawStateTest : public RenderFixture {
+ protected:
+  static Matrix Translation(float x, float y) {
+    Matrix m = Identity();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    return m;
+  }
+};
+
+// A program that sat out a draw gets the transforms set before that draw when it is used
+// again.
+TEST_F(DrawStateTest, AProgramUsedAgainGetsTheTransformsSetMeanwhile) {
+  // A small square around the origin, clockwise on screen.
+  ColourVertex square[4] = {{-0.2f, 0.2f, 0.5f, 0}, {0.2f, 0.2f, 0.5f, 0}, {-0.2f, -0.2f, 0.5f, 0}, {0.2f, -0.2f, 0.5f, 0}};
+  auto draw = [&](Color c) {
+    for (ColourVertex& v : square) v.diffuse = c;
+    device->SetVertexShader(kFvfLit);
+    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, square, sizeof square[0]));
+  };
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_LIGHTING, 0);
+    Matrix left = Translation(-0.5f, 0), right = Translation(0.5f, 0);
+    device->SetTransform(TS_WORLD, &left);
+    draw(0xFFFF0000);
+    device->SetTransform(TS_WORLD, &right);
+    DrawScreenQuad(0, 56, 8, 64, 0.5f, 0xFF0000FF);
+    draw(0xFF00FF00);
+  });
+  ExpectPixel(16, 32, 0xFF0000);
+  ExpectPixel(48, 32, 0x00FF00);
+  ExpectPixel(4, 60, 0x0000FF);
+}
+
+// OpenGL may hand a deleted buffer's name to the next buffer made (many drivers do; Mesa
+// does not by default): drawing from the new one draws its own vertices.
+TEST_F(DrawStateTest, ABufferMadeAfterAnotherWasReleasedDrawsItsOwnVertices) {
+  auto makeTriangle = [&](float dx, Color c) {
+    VertexBuffer* vb = nullptr;
+    EXPECT_EQ(OK, device->CreateVertexBuffer(3 * sizeof(ColourVertex), USAGE_WRITEONLY, kFvfLit, POOL_DEFAULT, &vb));
+    ColourVertex* v = nullptr;
+    EXPECT_EQ(OK, vb->Lock(0, 0, &v, 0));
+    v[0] = {dx - 0.4f, -0.4f, 0.5f, c};
+    v[1] = {dx, 0.4f, 0.5f, c};
+    v[2] = {dx + 0.4f, -0.4f, 0.5f, c};
+    EXPECT_EQ(OK, vb->Unlock());
+    return vb;
+  };
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetVertexShader(kFvfLit);
+    VertexBuffer* first = makeTriangle(-0.5f, 0xFFFF0000);
+    device->SetStreamSource(0, first, sizeof(ColourVertex));
+    EXPECT_EQ(OK, device->DrawPrimitive(PT_TRIANGLELIST, 0, 1));
+    device->SetStreamSource(0, nullptr, 0);
+    first->Release();
+    VertexBuffer* second = makeTriangle(0.5f, 0xFF00FF00);
+    device->SetStreamSource(0, second, sizeof(ColourVertex));
+    EXPECT_EQ(OK, device->DrawPrimitive(PT_TRIANGLELIST, 0, 1));
+    device->SetStreamSource(0, nullptr, 0);
+    second->Release();
+  });
+  ExpectPixel(16, 36, 0xFF0000);
+  ExpectPixel(48, 36, 0x00FF00);
+}
+
+// Many more bytes from user memory than the stream holds at once, in many small draws and
+// in single draws larger than it: every draw shows its own vertices.
+TEST_F(DrawStateTest, UserMemoryDrawsOutgrowTheStream) {
+  std::vector<ScreenVertex> small;
+  std::vector<ScreenVertex> large;
+  for (int i = 0; i < 50000; ++i) AddScreenQuad(large, 0, 0, 1, 1, 0xFF101010);  // 6 MB of pixel (0, 0)
+  AddScreenQuad(large, 32, 0, 64, 32, 0xFF00FF00);
+  std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
+  ScreenVertex corner[4] = {{-0.5f, 31.5f, 0.5f, 1, 0xFFFF00FF}, {31.5f, 31.5f, 0.5f, 1, 0xFFFF00FF},
+                            {-0.5f, 63.5f, 0.5f, 1, 0xFFFF00FF}, {31.5f, 63.5f, 0.5f, 1, 0xFFFF00FF}};
+  Frame(0xFF000000, [&] {
+    device->SetVertexShader(kFvfScreen);
+    for (uint32_t i = 0; i < 20000; ++i) {  // 2.4 MB in 120-byte draws
+      small.clear();
+      AddScreenQuad(small, 0, 8, 32, 32, 0xFF000000u | (i & 0xFF) << 16);
+      ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLELIST, 2, small.data(), sizeof(ScreenVertex)));
+    }
+    ASSERT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLELIST, static_cast<uint32_t>(large.size() / 3), large.data(),
+                                          sizeof(ScreenVertex)));
+    ASSERT_EQ(OK, device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 2, indices.data(), FMT_INDEX16, corner,
+                                                 sizeof corner[0]));
+  });
+  ExpectPixel(16, 20, (19999 & 0xFF) << 16);
+  ExpectPixel(48, 16, 0x00FF00);
+  ExpectPixel(16, 48, 0xFF00FF);
+  ExpectPixel(0, 0, 0x101010);
+}
