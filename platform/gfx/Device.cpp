@@ -441,7 +441,7 @@ Result Device::Draw(uint32_t type, uint32_t primitiveCount, uint32_t startVertex
   uint32_t count = VertexCountOf(type, primitiveCount);
   Pipeline::VertexSource vertices{state_->stream->GlBuffer(), state_->stream->Serial(), state_->stride};
   uint32_t indexBuffer = indexSize > 0 ? state_->indices->GlBuffer() : 0;
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, vertices, indexBuffer)) return ERR_INVALIDCALL;
+  if (!pipeline_->Prepare(*state_, state_->vertexShader, type, vertices, indexBuffer)) return ERR_INVALIDCALL;
   GLenum mode = PrimitiveModeOf(type);
   if (indexSize > 0) {
     GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
@@ -492,7 +492,7 @@ Result Device::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const voi
   UnsetUserStreams();
   uint32_t first = 0;
   if (!pipeline_->StreamVertices(vertices, uint64_t{count} * stride, stride, &first)) return ERR_OUTOFVIDEOMEMORY;
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, pipeline_->StreamedVertices(stride), 0))
+  if (!pipeline_->Prepare(*state_, state_->vertexShader, type, pipeline_->StreamedVertices(stride), 0))
     return ERR_INVALIDCALL;
   glDrawArrays(PrimitiveModeOf(type), static_cast<GLint>(first), count);
   renderTarget_->Level()->MarkRendered();
@@ -513,7 +513,7 @@ Result Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t
   if (!pipeline_->StreamVertices(vertices, (uint64_t{minIndex} + numVertices) * stride, stride, &first) ||
       !pipeline_->StreamIndices(indices, uint64_t{count} * indexSize, indexSize, &indexOffset))
     return ERR_OUTOFVIDEOMEMORY;
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, pipeline_->StreamedVertices(stride),
+  if (!pipeline_->Prepare(*state_, state_->vertexShader, type, pipeline_->StreamedVertices(stride),
                           pipeline_->StreamedIndices()))
     return ERR_INVALIDCALL;
   glDrawElementsBaseVertex(PrimitiveModeOf(type), count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,

@@ -197,17 +197,18 @@ ShaderProgram* Pipeline::ProgramFor(const ShaderKey& key) {
 
 // The program for the state's shader key; the key is worked out again only when a group
 // that shapes it or the vertex format changed.
-bool Pipeline::SelectProgram(const DeviceState& state, uint32_t fvf) {
+bool Pipeline::SelectProgram(const DeviceState& state, uint32_t fvf, bool lineList) {
   bool keyChanged = Take(state, DeviceState::kRenderStates, keyed_) | Take(state, DeviceState::kStageStates, keyed_) |
                     Take(state, DeviceState::kTextures, keyed_) | Take(state, DeviceState::kLights, keyed_);
-  if (program_ && !keyChanged && fvf == programFvf_) return true;
+  if (program_ && !keyChanged && fvf == programFvf_ && lineList == programLineList_) return true;
   if (fvf != programFvf_ || !program_) layout_ = VertexLayout::FromFvf(fvf);
   if (!layout_.valid) {
     program_ = nullptr;
     return false;
   }
-  ShaderKey key = ShaderKey::FromState(state, layout_);
+  ShaderKey key = ShaderKey::FromState(state, layout_, lineList);
   programFvf_ = fvf;
+  programLineList_ = lineList;
   if (program_ && key == key_) return true;
   program_ = ProgramFor(key);
   if (!program_) return false;
@@ -216,8 +217,9 @@ bool Pipeline::SelectProgram(const DeviceState& state, uint32_t fvf) {
   return true;
 }
 
-bool Pipeline::Prepare(const DeviceState& state, uint32_t fvf, const VertexSource& vertices, uint32_t indexBuffer) {
-  if (!SelectProgram(state, fvf)) return false;
+bool Pipeline::Prepare(const DeviceState& state, uint32_t fvf, uint32_t primitiveType, const VertexSource& vertices,
+                       uint32_t indexBuffer) {
+  if (!SelectProgram(state, fvf, primitiveType == PT_LINELIST)) return false;
   if (Take(state, DeviceState::kRenderStates, applied_)) ApplyRenderStates(state.renderStates);
   if (Take(state, DeviceState::kStageStates, applied_)) ApplySamplers(state);
   if (Take(state, DeviceState::kTextures, applied_)) BindTextures(state);

@@ -36,9 +36,10 @@ class Pipeline {
     uint64_t serial;
     uint32_t stride;
   };
-  // Prepares a draw with vertices from the source at byte offset 0 and indices from the
-  // OpenGL buffer (0: none); false when the state cannot be drawn with.
-  bool Prepare(const DeviceState& state, uint32_t fvf, const VertexSource& vertices, uint32_t indexBuffer);
+  // Prepares a draw of primitives of the type with vertices from the source at byte offset
+  // 0 and indices from the OpenGL buffer (0: none); false when the state cannot be drawn with.
+  bool Prepare(const DeviceState& state, uint32_t fvf, uint32_t primitiveType, const VertexSource& vertices,
+               uint32_t indexBuffer);
   // Streams vertices or indices from user memory for one draw: the first vertex, counted in
   // strides from the start of StreamedVertices(), or the byte offset of the first index in
   // StreamedIndices(). False when they cannot be uploaded.
@@ -50,7 +51,7 @@ class Pipeline {
  private:
   using Versions = uint64_t[DeviceState::kGroupCount];
 
-  bool SelectProgram(const DeviceState& state, uint32_t fvf);
+  bool SelectProgram(const DeviceState& state, uint32_t fvf, bool lineList);
   ShaderProgram* ProgramFor(const ShaderKey& key);
   void ApplyRenderStates(const uint32_t* rs);
   void ApplySamplers(const DeviceState& state);
@@ -72,6 +73,7 @@ class Pipeline {
   Versions keyed_ = {};         // what the program was chosen for
   ShaderProgram* program_ = nullptr;
   uint32_t programFvf_ = 0;
+  bool programLineList_ = false;
   VertexLayout layout_;
   ShaderKey key_{};
   VertexSource attributes_{0, 0, 0};  // what the vertex array points at

@@ -1,5 +1,9 @@
 #include "platform/gfx/ShaderGenerator.h"
 
+#include <atomic>
+
+#include "platform/sys/Assert.h"
+
 namespace gfx {
 namespace {
 
@@ -20,6 +24,35 @@ uniform vec4 uLightSpot[8];
 )";
 
 std::string Str(int value) { return std::to_string(value); }
+
+// What the vertex stage hands on, by name without its stage prefix.
+const char* const kVaryings[] = {"Diffuse", "Specular", "StageTex0", "StageTex1"};
+static_assert(kBlendStages == 2, "one texture coordinate varying per blend stage");
+
+// With a geometry stage between, the fragment stage reads its outputs: g... for v....
+const char* kGeometryOutputs =
+    "#define vDiffuse gDiffuse\n#define vSpecular gSpecular\n"
+    "#define vStageTex0 gStageTex0\n#define vStageTex1 gStageTex1\n";
+
+// An operation the generator does not implement draws as MODULATE; the first use of each in
+// the process is reported, naming it, so a caller that needs it finds out.
+void ReportUnimplemented(int op) {
+  static std::atomic<uint64_t> reported{0};
+  uint64_t bit = uint64_t{1} << (op >= 0 && op < 63 ? op : 63);
+  if (reported.fetch_or(bit) & bit) return;
+  const char* name = nullptr;
+  switch (op) {
+    case TOP_ADDSIGNED: name = "ADDSIGNED"; break;
+    case TOP_ADDSIGNED2X: name = "ADDSIGNED2X"; break;
+    case TOP_SUBTRACT: name = "SUBTRACT"; break;
+    case TOP_ADDSMOOTH: name = "ADDSMOOTH"; break;
+    case TOP_BLENDTEXTUREALPHA: name = "BLENDTEXTUREALPHA"; break;
+    case TOP_BLENDFACTORALPHA: name = "BLENDFACTORALPHA"; break;
+    case TOP_BLENDCURRENTALPHA: name = "BLENDCURRENTALPHA"; break;
+  }
+  std::string expression = "implemented texture operation (" + (name ? std::string(name) : Str(op)) + ")";
+  sys::ReportAssertion(expression.c_str(), __FILE__, __LINE__);
+}
 
 }  // namespace
 
@@ -111,9 +144,45 @@ std::string ShaderGenerator::LightTerm(int index) const {
   return s;
 }
 
+// Drawn with their last pixel, lines run on in their own direction until they have gone one
+// pixel further along their major axis: the rasteriser leaves out the pixel a line ends on,
+// so the end vertex's pixel comes back and the one past it stays out. The varyings run on
+// at the same rate, so the end vertex's pixel still gets the end vertex's values.
+std::string ShaderGenerator::GeometryShader() const {
+  if (!key_.lastPixel) return "";
+  std::string flat = VaryingQualifier(key_.flatShade);
+  std::string s = "#version 330 core\nlayout(lines) in;\nlayout(line_strip, max_vertices = 2) out;\n";
+  s += "uniform vec4 uScreen;\n";
+  s += flat + "in vec4 vDiffuse[];\n" + flat + "in vec4 vSpecular[];\n";
+  s += flat + "out vec4 gDiffuse;\n" + flat + "out vec4 gSpecular;\n";
+  s += "in vec2 vStageTex0[], vStageTex1[];\nout vec2 gStageTex0, gStageTex1;\n";
+  s += "void Emit(int i, vec4 position, float t) {\n  gl_Position = position;\n";
+  for (const char* name : kVaryings) {
+    std::string v = std::string("v") + name;
+    s += std::string("  g") + name + " = " + v + "[i] + (" + v + "[1] - " + v + "[0]) * t;\n";
+  }
+  s += "  EmitVertex();\n}\n";
+  return s +
+         "void main() {\n"
+         "  vec4 a = gl_in[0].gl_Position, b = gl_in[1].gl_Position;\n"
+         "  vec2 along = vec2(0.0);\n"
+         "  float t = 0.0;\n"
+         "  if (a.w > 0.0 && b.w > 0.0) {\n"
+         "    along = b.xy / b.w - a.xy / a.w;\n"
+         "    vec2 pixels = abs(along * uScreen.zw * 0.5);\n"
+         "    float major = max(pixels.x, pixels.y);\n"
+         "    t = major > 0.0 ? 1.0 / major : 0.0;\n"
+         "  }\n"
+         "  Emit(0, a, 0.0);\n"
+         "  Emit(1, vec4(b.xy + along * t * b.w, b.zw), t);\n"
+         "  EndPrimitive();\n"
+         "}\n";
+}
+
 std::string ShaderGenerator::FragmentShader() const {
   std::string flat = VaryingQualifier(key_.flatShade);
   std::string s = "#version 330 core\n";
+  if (key_.lastPixel) s += kGeometryOutputs;
   s += flat + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
   for (int i = 0; i < static_cast<int>(kBlendStages); ++i) s += "in vec2 vStageTex" + Str(i) + ";\n";
   s += "uniform sampler2D uTexture0, uTexture1;\nuniform float uAlphaRef;\nuniform vec4 uTextureFactor;\n";
@@ -172,8 +241,10 @@ std::string ShaderGenerator::Combine(int op, const std::string& a1, const std::s
     case TOP_ADD: return "(" + a1 + " + " + a2 + ")";
     case TOP_BLENDDIFFUSEALPHA:
       return std::string("mix(") + a2 + ", " + a1 + ", " + diffuseAlpha + ")";
-    default: return "(" + a1 + " * " + a2 + ")";
+    case TOP_MODULATE: break;
+    default: ReportUnimplemented(op); break;
   }
+  return "(" + a1 + " * " + a2 + ")";
 }
 
 // Alpha is compared as the 8-bit value it would be in the frame buffer.

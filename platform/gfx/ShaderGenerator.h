@@ -15,6 +15,8 @@ class ShaderGenerator {
  public:
   explicit ShaderGenerator(const ShaderKey& key) : key_(key) {}
   std::string VertexShader() const;
+  // Empty when the key needs no geometry stage.
+  std::string GeometryShader() const;
   std::string FragmentShader() const;
 
  private:

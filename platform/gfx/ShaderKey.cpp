@@ -50,7 +50,7 @@ void FillStages(ShaderKey& key, const DeviceState& state, const VertexLayout& la
 
 }  // namespace
 
-ShaderKey ShaderKey::FromState(const DeviceState& state, const VertexLayout& layout) {
+ShaderKey ShaderKey::FromState(const DeviceState& state, const VertexLayout& layout, bool lineList) {
   ShaderKey key;
   std::memset(&key, 0, sizeof key);
   const uint32_t* rs = state.renderStates;
@@ -61,6 +61,7 @@ ShaderKey ShaderKey::FromState(const DeviceState& state, const VertexLayout& lay
   key.flatShade = rs[RS_SHADEMODE] == SHADE_FLAT;
   key.alphaTest = rs[RS_ALPHATESTENABLE] != 0;
   key.alphaFunc = key.alphaTest ? static_cast<uint8_t>(rs[RS_ALPHAFUNC]) : 0;
+  key.lastPixel = lineList && rs[RS_LASTPIXEL] != 0;
   FillStages(key, state, layout);
   return key;
 }

@@ -33,10 +33,11 @@ struct ShaderKey {
   uint8_t flatShade;
   uint8_t alphaTest;
   uint8_t alphaFunc;
-  uint8_t pad;
+  uint8_t lastPixel;  // a line list whose lines include their last pixel
   Stage stages[kBlendStages];
 
-  static ShaderKey FromState(const DeviceState& state, const VertexLayout& layout);
+  // lineList: the draw is a line list.
+  static ShaderKey FromState(const DeviceState& state, const VertexLayout& layout, bool lineList);
 
   bool operator==(const ShaderKey& other) const { return std::memcmp(this, &other, sizeof(ShaderKey)) == 0; }
 };

@@ -39,10 +39,13 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const ShaderKey& key) {
   ShaderGenerator generator(key);
   GLuint vertex = Compile(GL_VERTEX_SHADER, generator.VertexShader());
   GLuint fragment = Compile(GL_FRAGMENT_SHADER, generator.FragmentShader());
+  std::string geometrySource = generator.GeometryShader();
+  GLuint geometry = geometrySource.empty() ? 0 : Compile(GL_GEOMETRY_SHADER, geometrySource);
   GLuint program = 0;
-  if (vertex && fragment) {
+  if (vertex && fragment && (geometry || geometrySource.empty())) {
     program = glCreateProgram();
     glAttachShader(program, vertex);
+    if (geometry) glAttachShader(program, geometry);
     glAttachShader(program, fragment);
     glLinkProgram(program);
     GLint ok = 0;
@@ -53,6 +56,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const ShaderKey& key) {
     }
   }
   glDeleteShader(vertex);
+  glDeleteShader(geometry);
   glDeleteShader(fragment);
   if (!program) return nullptr;
   return std::unique_ptr<ShaderProgram>(new ShaderProgram(program));

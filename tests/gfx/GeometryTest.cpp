@@ -128,8 +128,8 @@ TEST_F(GeometryTest, ZDisabledDrawsInOrderWhateverTheDepth) {
   ExpectPixel(32, 32, 0x00FF00);
 }
 
-// Fans, strips and line lists from a vertex buffer; a line covers its start pixel and not
-// its end pixel.
+// Fans, strips and line lists from a vertex buffer; a line covers its start pixel and its
+// end pixel.
 TEST_F(GeometryTest, FanStripAndLineList) {
   ScreenVertex fan[6] = {{15.5f, 15.5f, 0.5f, 1, 0xFFFF0000}, {5.5f, 5.5f, 0.5f, 1, 0xFFFF0000},
                          {25.5f, 5.5f, 0.5f, 1, 0xFFFF0000},  {25.5f, 25.5f, 0.5f, 1, 0xFFFF0000},
@@ -159,11 +159,49 @@ TEST_F(GeometryTest, FanStripAndLineList) {
   ExpectPixel(26, 15, 0x000000);
   ExpectPixel(50, 15, 0x00FF00);
   ExpectPixel(10, 50, 0x0000FF);
-  ExpectPixel(49, 50, 0x0000FF);
-  ExpectPixel(50, 50, 0x000000);
+  ExpectPixel(50, 50, 0x0000FF);
+  ExpectPixel(51, 50, 0x000000);
   ExpectPixel(30, 49, 0x000000);
   ExpectPixel(30, 51, 0x000000);
   vb->Release();
+}
+
+// A line list draws each line's end pixel, as the default LASTPIXEL state asks, in any
+// direction and also through the transforms; with LASTPIXEL off the end pixel is left out.
+// The end pixel has the end vertex's colour.
+TEST_F(GeometryTest, LinesDrawTheirLastPixelUnlessTurnedOff) {
+  struct Case {
+    int x0, y0, x1, y1;
+    bool lastPixel, transformed;
+  };
+  const Case cases[] = {{12, 20, 30, 20, true, false}, {30, 24, 12, 24, true, false}, {40, 5, 40, 25, true, false},
+                        {5, 40, 25, 60, true, false},  {12, 28, 30, 28, false, false}, {12, 32, 30, 32, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")"
+                                    << (c.lastPixel ? "" : " without its last pixel"));
+    ScreenVertex screen[2] = {{float(c.x0), float(c.y0), 0.5f, 1, 0xFFFF0000},
+                              {float(c.x1), float(c.y1), 0.5f, 1, 0xFF0000FF}};
+    // Through identity transforms a pixel centre p lies at p / 32 - 1 across, 1 - p / 32 down.
+    ColourVertex world[2] = {{c.x0 / 32.0f - 1, 1 - c.y0 / 32.0f, 0.5f, 0xFFFF0000},
+                             {c.x1 / 32.0f - 1, 1 - c.y1 / 32.0f, 0.5f, 0xFF0000FF}};
+    Frame(0xFF000000, [&] {
+      device->SetRenderState(RS_LIGHTING, 0);
+      device->SetRenderState(RS_LASTPIXEL, c.lastPixel);
+      device->SetVertexShader(c.transformed ? kFvfLit : kFvfScreen);
+      if (c.transformed)
+        EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_LINELIST, 1, world, sizeof world[0]));
+      else
+        EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_LINELIST, 1, screen, sizeof screen[0]));
+    });
+    int dx = (c.x1 > c.x0) - (c.x1 < c.x0), dy = (c.y1 > c.y0) - (c.y1 < c.y0);
+    ExpectPixel(c.x0, c.y0, 0xFF0000);
+    ExpectPixel(c.x0 - dx, c.y0 - dy, 0x000000);
+    ExpectPixel(c.x1 + dx, c.y1 + dy, 0x000000);
+    if (c.lastPixel)
+      ExpectPixel(c.x1, c.y1, 0x0000FF, 8);
+    else
+      ExpectPixel(c.x1, c.y1, 0x000000);
+  }
 }
 
 // Indices are offset by the base vertex given with SetIndices, and one past the vertices

@@ -1,5 +1,8 @@
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/sys/Assert.h"
 #include "tests/gfx/RenderFixture.h"
 
 using namespace gfx;
@@ -127,4 +130,37 @@ TEST_F(UntexturedTest, DisabledSecondStageIgnoresItsTexture) {
   });
   ExpectPixel(32, 32, 0x20A0E0);
   black->Release();
+}
+
+// An operation the device does not implement draws as MODULATE and is reported once, by
+// name, however many programs use it.
+TEST_F(UntexturedTest, UnimplementedOperationsAreReportedOnceByName) {
+  struct Recorder : sys::AssertionHandler {
+    Recorder() : previous(sys::SetAssertionHandler(this)) {}
+    ~Recorder() override { sys::SetAssertionHandler(previous); }
+    void Failed(const char* expression, const char*, int) override { reports.push_back(expression); }
+    sys::AssertionHandler* previous;
+    std::vector<std::string> reports;
+  } recorder;
+  const std::pair<uint32_t, const char*> ops[] = {
+      {TOP_ADDSIGNED, "ADDSIGNED"},         {TOP_ADDSIGNED2X, "ADDSIGNED2X"},
+      {TOP_SUBTRACT, "SUBTRACT"},           {TOP_ADDSMOOTH, "ADDSMOOTH"},
+      {TOP_BLENDTEXTUREALPHA, "BLENDTEXTUREALPHA"}, {TOP_BLENDFACTORALPHA, "BLENDFACTORALPHA"},
+      {TOP_BLENDCURRENTALPHA, "BLENDCURRENTALPHA"}};
+  Texture* grey = MakeTexture(FMT_X8R8G8B8, 1, 1, [](uint32_t, uint32_t) { return 0xFF808080u; });
+  for (auto [op, name] : ops) {
+    recorder.reports.clear();
+    Frame(0xFF000000, [&] {
+      device->SetTexture(0, grey);
+      device->SetTextureStageState(0, TSS_COLOROP, op);
+      DrawScreenQuad(0, 0, 64, 64, 0.5f, 0xFF40FF80);
+      device->SetRenderState(RS_SHADEMODE, SHADE_FLAT);  // another program, the same operation
+      DrawScreenQuad(0, 0, 32, 64, 0.5f, 0xFF40FF80);
+      device->SetRenderState(RS_SHADEMODE, SHADE_GOURAUD);
+    });
+    ExpectPixel(48, 32, 0x208040);
+    ASSERT_EQ(1u, recorder.reports.size()) << name;
+    EXPECT_EQ("implemented texture operation (" + std::string(name) + ")", recorder.reports[0]);
+  }
+  grey->Release();
 }
