@@ -16,6 +16,8 @@ using namespace gfx;
 namespace bench {
 namespace {
 
+constexpr Color kAmbient = 0x00303030;
+
 template <class T>
 void ReleaseAll(T** objects, int count) {
   for (int i = 0; i < count; ++i)
@@ -109,7 +111,7 @@ void DeviceRenderer::SetSceneState(const Matrix& view) {
   device_->BeginScene();
   device_->SetTransform(TS_VIEW, &view);
   device_->SetTransform(TS_PROJECTION, &scene_.projection);
-  device_->SetRenderState(RS_AMBIENT, 0x00303030);
+  device_->SetRenderState(RS_AMBIENT, kAmbient);
   device_->SetRenderState(RS_CULLMODE, CULL_NONE);
   device_->SetLight(0, &scene_.sun);
   device_->SetLight(1, &scene_.lamp);
@@ -163,6 +165,9 @@ int DeviceRenderer::PolygonFrame() {
       device_->SetTexture(0, (k / kPolygonsPerSwitch) % 2 ? lightMap_ : base_);
       device_->SetTransform(TS_WORLD, &world);
     }
+    // A brush sets some state again before each of its polygons, mostly to the same values.
+    device_->SetRenderState(RS_AMBIENT, kAmbient);
+    device_->SetTexture(1, lightMap_);
     device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, &polygons_[size_t(k) * 4], sizeof(ModelVertex));
   }
   device_->EndScene();

@@ -31,6 +31,17 @@ class Context {
   // Whether the calling thread keeps the context current between its calls.
   void KeepCurrent(bool keep);
 
+  // OpenGL work held back under the lock (draws the next draw may join); every Guard does
+  // it before its own work, unless the Guard is the one that may join it.
+  class Deferred {
+   public:
+    virtual void Flush() = 0;
+
+   protected:
+    ~Deferred() = default;
+  };
+  void SetDeferred(Deferred* deferred) { deferred_ = deferred; }
+
   // A framebuffer object for reading texture pixels back, bound to the read target only.
   uint32_t ReadFramebuffer() const { return readFramebuffer_; }
 
@@ -47,7 +58,11 @@ class Context {
 
   class Guard : public StateGuard {
    public:
-    explicit Guard(Context& context) : StateGuard(context) { context.MakeCurrent(); }
+    enum Deferral { kFlushDeferred, kKeepDeferred };
+    explicit Guard(Context& context, Deferral deferral = kFlushDeferred) : StateGuard(context) {
+      context.MakeCurrent();
+      if (deferral == kFlushDeferred && context.deferred_) context.deferred_->Flush();
+    }
   };
 
  private:
@@ -58,6 +73,7 @@ class Context {
   void* display_;
   void* context_;
   uint32_t readFramebuffer_ = 0;
+  Deferred* deferred_ = nullptr;  // guarded by the device lock
   // Guarded by mutex_: the thread inside the lock and its depth, the thread the context is
   // current on, the thread that keeps it between calls, and how many threads wait for it.
   std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/DeviceState.h"
 #include "platform/gfx/Direct3D.h"
+#include "platform/gfx/DrawBatch.h"
 #include "platform/gfx/GlApi.h"
 #include "platform/gfx/ImageLevel.h"
 #include "platform/gfx/IndexBuffer.h"
@@ -65,6 +66,8 @@ Device::Device(std::shared_ptr<Context> context, const DisplayMode& displayMode)
     : context_(std::move(context)), displayMode_(displayMode), state_(std::make_unique<DeviceState>()) {
   Context::Guard guard(*context_);
   pipeline_ = std::make_unique<Pipeline>();
+  batch_ = std::make_unique<DrawBatch>(*pipeline_);
+  context_->SetDeferred(batch_.get());
 }
 
 Result Device::Initialise(const PresentParameters& parameters) {
@@ -92,6 +95,7 @@ Result Device::Initialise(const PresentParameters& parameters) {
 Device::~Device() {
   Context::Guard guard(*context_);
   context_->KeepCurrent(false);  // a scene left open ends with the device
+  context_->SetDeferred(nullptr);
   for (auto& [token, block] : stateBlocks_) delete block;
   delete recording_;
   Rebind<Surface>(renderTarget_, nullptr);
@@ -99,6 +103,7 @@ Device::~Device() {
   if (autoDepth_) autoDepth_->Release();
   if (swapChain_) swapChain_->Release();
   state_.reset();
+  batch_.reset();
   pipeline_.reset();
 }
 
@@ -195,7 +200,7 @@ Result Device::BeginScene() {
 }
 
 Result Device::EndScene() {
-  Context::StateGuard guard(*context_);
+  Context::Guard guard(*context_);
   if (!inScene_) return ERR_INVALIDCALL;
   inScene_ = false;
   context_->KeepCurrent(false);
@@ -251,6 +256,7 @@ Result Device::SetTransform(uint32_t type, const Matrix* matrix) {
   }
   Matrix& current = *state_->Transform(type);
   if (std::memcmp(&current, matrix, sizeof current) != 0) {
+    FlushBatch();
     current = *matrix;
     state_->Changed(DeviceState::kTransforms);
   }
@@ -272,6 +278,7 @@ Result Device::SetRenderState(uint32_t state, uint32_t value) {
     return OK;
   }
   if (state_->renderStates[state] != value) {
+    FlushBatch();
     state_->renderStates[state] = value;
     state_->Changed(DeviceState::kRenderStates);
   }
@@ -293,6 +300,7 @@ Result Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t valu
     return OK;
   }
   if (state_->stageStates[stage][type] != value) {
+    FlushBatch();
     state_->stageStates[stage][type] = value;
     state_->Changed(DeviceState::kStageStates);
   }
@@ -313,7 +321,10 @@ Result Device::SetTexture(uint32_t stage, Texture* texture) {
     recording_->RecordTexture(stage, texture);
     return OK;
   }
-  if (state_->textures[stage] != texture) state_->SetTexture(stage, texture);
+  if (state_->textures[stage] != texture) {
+    FlushBatch();
+    state_->SetTexture(stage, texture);
+  }
   return OK;
 }
 
@@ -332,6 +343,7 @@ Result Device::SetLight(uint32_t index, const Light* light) {
     recording_->RecordLight(index, *light);
     return OK;
   }
+  FlushBatch();
   state_->LightAt(index).light = *light;
   state_->Changed(DeviceState::kLights);
   return OK;
@@ -352,6 +364,7 @@ Result Device::LightEnable(uint32_t index, bool enable) {
     recording_->RecordLightEnable(index, enable);
     return OK;
   }
+  FlushBatch();
   state_->LightAt(index).enabled = enable;
   state_->Changed(DeviceState::kLights);
   return OK;
@@ -373,6 +386,7 @@ Result Device::SetMaterial(const Material* material) {
     recording_->RecordMaterial(*material);
     return OK;
   }
+  FlushBatch();
   state_->material = *material;
   state_->Changed(DeviceState::kMaterial);
   return OK;
@@ -480,6 +494,12 @@ Result Device::DrawIndexedPrimitive(uint32_t type, uint32_t minIndex, uint32_t n
   return Draw(type, primitiveCount, 0, static_cast<int32_t>(indexSize), startIndex);
 }
 
+void Device::FlushBatch() {
+  if (batch_->Empty()) return;
+  context_->MakeCurrent();
+  batch_->Flush();
+}
+
 void Device::UnsetUserStreams() {
   state_->SetStream(nullptr, 0);
   state_->SetIndices(nullptr, 0);
@@ -488,13 +508,18 @@ void Device::UnsetUserStreams() {
 Result Device::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
   uint32_t count = VertexCountOf(type, primitiveCount);
   if (!vertices || stride == 0 || count == 0) return ERR_INVALIDCALL;
-  Context::Guard guard(*context_);
+  uint64_t bytes = uint64_t{count} * stride;
+  if (bytes > UploadRing::kMaxUpload) return ERR_OUTOFVIDEOMEMORY;
+  Context::Guard guard(*context_, Context::Guard::kKeepDeferred);
   UnsetUserStreams();
-  uint32_t first = 0;
-  if (!pipeline_->StreamVertices(vertices, uint64_t{count} * stride, stride, &first)) return ERR_OUTOFVIDEOMEMORY;
-  if (!pipeline_->Prepare(*state_, state_->vertexShader, type, pipeline_->StreamedVertices(stride), 0))
-    return ERR_INVALIDCALL;
-  glDrawArrays(PrimitiveModeOf(type), static_cast<GLint>(first), count);
+  GLenum mode = PrimitiveModeOf(type);
+  if (!batch_->Joins(mode, state_->vertexShader, stride, bytes)) {
+    batch_->Flush();
+    if (!pipeline_->Prepare(*state_, state_->vertexShader, type, pipeline_->StreamedVertices(stride), 0))
+      return ERR_INVALIDCALL;
+    batch_->Start(mode, state_->vertexShader, stride);
+  }
+  batch_->Add(vertices, count);
   renderTarget_->Level()->MarkRendered();
   return OK;
 }

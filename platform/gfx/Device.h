@@ -12,6 +12,7 @@ namespace gfx {
 
 class Context;
 class DeviceState;
+class DrawBatch;
 class Pipeline;
 class IndexBuffer;
 class StateBlock;
@@ -115,11 +116,14 @@ class Device : public RefCounted {
   Result Draw(uint32_t type, uint32_t primitiveCount, uint32_t startVertex, int32_t indexSize, uint32_t startIndex);
   void SetOwnedRenderTarget(Surface* colour, Surface* depth);
   void UnsetUserStreams();
+  // Draws the held-back batch before a change of the state it was drawn with.
+  void FlushBatch();
 
   std::shared_ptr<Context> context_;
   DisplayMode displayMode_;
   std::unique_ptr<DeviceState> state_;
   std::unique_ptr<Pipeline> pipeline_;
+  std::unique_ptr<DrawBatch> batch_;
   SwapChain* swapChain_ = nullptr;
   Surface* autoDepth_ = nullptr;
   Surface* renderTarget_ = nullptr;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/VertexBuffer.h"
@@ -109,4 +110,45 @@ TEST_F(DrawStateTest, UserMemoryDrawsOutgrowTheStream) {
   ExpectPixel(48, 16, 0x00FF00);
   ExpectPixel(16, 48, 0xFF00FF);
   ExpectPixel(0, 0, 0x101010);
+}
+
+// Consecutive draws from user memory with unchanged state are held back and drawn together:
+// they still blend in the order given, a state change between two of them applies to the
+// second only, and a draw from a vertex buffer after them lands on top.
+TEST_F(DrawStateTest, DrawsHeldBackKeepTheirOrderAndTheirState) {
+  ColourVertex square[4] = {{-0.2f, 0.2f, 0.5f, 0xFFFFFF00}, {0.2f, 0.2f, 0.5f, 0xFFFFFF00},
+                            {-0.2f, -0.2f, 0.5f, 0xFFFFFF00}, {0.2f, -0.2f, 0.5f, 0xFFFFFF00}};
+  ScreenVertex cover[3] = {{-0.5f, 59.5f, 0.5f, 1, 0xFF00FFFF}, {63.5f, 59.5f, 0.5f, 1, 0xFF00FFFF},
+                           {-0.5f, 63.5f, 0.5f, 1, 0xFF00FFFF}};
+  VertexBuffer* vb = nullptr;
+  ASSERT_EQ(OK, device->CreateVertexBuffer(sizeof cover, USAGE_WRITEONLY, kFvfScreen, POOL_DEFAULT, &vb));
+  void* bytes = nullptr;
+  ASSERT_EQ(OK, vb->Lock(0, 0, &bytes, 0));
+  std::memcpy(bytes, cover, sizeof cover);
+  ASSERT_EQ(OK, vb->Unlock());
+  Frame(0xFF000000, [&] {
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    DrawScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFF0000);
+    DrawScreenQuad(0, 0, 32, 64, 0.5f, 0x8000FF00);
+    Matrix left = Translation(-0.5f, -0.5f), right = Translation(0.5f, -0.5f);
+    device->SetTransform(TS_WORLD, &left);
+    device->SetVertexShader(kFvfLit);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, square, sizeof square[0]));
+    device->SetTransform(TS_WORLD, &right);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, square, sizeof square[0]));
+    device->SetStreamSource(0, vb, sizeof(ScreenVertex));
+    device->SetVertexShader(kFvfScreen);
+    EXPECT_EQ(OK, device->DrawPrimitive(PT_TRIANGLELIST, 0, 1));
+    device->SetStreamSource(0, nullptr, 0);
+  });
+  ExpectPixel(8, 8, 0x7F8000);   // half green over red
+  ExpectPixel(56, 8, 0xFF0000);
+  ExpectPixel(16, 48, 0xFFFF00);  // the square moved left and down
+  ExpectPixel(48, 48, 0xFFFF00);  // and again right
+  ExpectPixel(32, 48, 0xFF0000);
+  ExpectPixel(2, 61, 0x00FFFF);   // the buffer's triangle over the squares' row
+  vb->Release();
 }
