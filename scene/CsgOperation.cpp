@@ -216,8 +216,10 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
   // back whole; one with a removed part comes back as its kept parts.
   const CsgTree& tree = *target->tree;
   std::vector<bool> cut(target->PolygonCount(), false);
-  for (int i = 0; i < tree.PolygonCount(); ++i)
-    if (tree.polygons[i].owner == target && tree.deleted[i] == CsgTree::kRemoved) cut[tree.polygons[i].ownerIndex] = true;
+  for (int i = 0; i < tree.PolygonCount(); ++i) {
+    const CsgPolygon& polygon = tree.polygons[i];
+    if (polygon.owner == target && tree.deleted[i] == CsgTree::kRemoved) cut[polygon.ownerIndex] = true;
+  }
   std::vector<bool> taken(target->PolygonCount(), false);
   std::vector<BrushPolygon> rebuilt;
   for (int i = 0; i < tree.PolygonCount(); ++i) {

@@ -50,12 +50,11 @@ bool CsgPlaneTable::Fit(const std::vector<Point>& corners, Plane* plane) {
 }
 
 CsgPlaneTable::Plane CsgPlaneTable::Through(const Vector3& point, const Vector3& normal) {
-  const double length = std::sqrt(double(normal.x) * normal.x + double(normal.y) * normal.y + double(normal.z) * normal.z);
+  const double n[3] = {normal.x, normal.y, normal.z};
+  const double length = Length(n);
   Plane plane;
   if (!(length > 0)) return plane;
-  plane.n[0] = normal.x / length;
-  plane.n[1] = normal.y / length;
-  plane.n[2] = normal.z / length;
+  for (int k = 0; k < 3; ++k) plane.n[k] = n[k] / length;
   plane.w = plane.n[0] * point.x + plane.n[1] * point.y + plane.n[2] * point.z;
   return plane;
 }
@@ -102,5 +101,5 @@ bool CsgPlaneTable::Thin(const std::vector<Point>& corners) const {
     longest = std::max(longest, Length(d));
   }
   // Twice the area over the longest edge: the polygon's width across that edge.
-  return Length(n) < band_ * longest;
+  return Length(n) < 4 * band_ * longest;
 }

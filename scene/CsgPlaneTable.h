@@ -48,7 +48,8 @@ class CsgPlaneTable {
   // The plane through point with the direction of normal (of any length).
   static Plane Through(const Vector3& point, const Vector3& normal);
 
-  // Whether the polygon is narrower everywhere than the rounding of float coordinates.
+  // Whether the polygon is narrower everywhere than a few times the rounding of float
+  // coordinates: a needle that bounds no volume, whose plane could point anywhere.
   bool Thin(const std::vector<Point>& corners) const;
   // The entry that holds every corner (within its own thickness and the polygon's) and faces
   // nearly along or against it, appended when there is none; -1 for a polygon without area.

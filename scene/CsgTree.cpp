@@ -202,9 +202,11 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
     polygon.exact = CornersOf(polygon);
     polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);
   }
-  // A polygon without a plane (all its corners on one line), or narrower than the rounding
-  // of its corners, bounds no volume; as a splitter its plane could point anywhere.
-  std::erase_if(list, [this](const CsgPolygon& p) { return !HasNormal(p) || p.plane < 0 || planeTable->Thin(p.exact); });
+  // A polygon without a plane (all its corners on one line), or a needle, bounds no volume;
+  // as a splitter its plane could point anywhere.
+  std::erase_if(list, [this](const CsgPolygon& p) {
+    return !HasNormal(p) || p.plane < 0 || planeTable->Thin(p.exact);
+  });
   polygons.clear();
   deleted.clear();
   root = NewNode();
@@ -279,8 +281,9 @@ void CsgTree::BuildNode(int node, List list) {
         const Plane splitter = NodePlane(plane);
         SplitBy(polygon, splitter, planeTable->OnPlane(splitter, true), &frontPart, &backPart);
         frontPart.usedAsSplitter = backPart.usedAsSplitter = polygon.usedAsSplitter;
-        front.push_back(std::move(frontPart));
-        back.push_back(std::move(backPart));
+        // A corner that rounding left just past the plane cuts off a needle: it is left out.
+        if (!planeTable->Thin(frontPart.exact)) front.push_back(std::move(frontPart));
+        if (!planeTable->Thin(backPart.exact)) back.push_back(std::move(backPart));
         break;
       }
     }

@@ -226,8 +226,9 @@ double SharedVolume(const std::vector<const Surface*>& solids) {
 
 std::string Verdict::Describe() const {
   char text[200];
-  std::snprintf(text, sizeof text, "unmatched edges %.6g, volume %.9g (error %.3g, allowed %.3g), misoriented area %.6g",
-                unmatched, volume, volumeError, 1e-4 * area, misoriented);
+  std::snprintf(text, sizeof text,
+                "unmatched edges %.6g, volume %.9g (error %.3g, allowed %.3g), misoriented area %.6g", unmatched,
+                volume, volumeError, 1e-4 * area, misoriented);
   return text;
 }
 
