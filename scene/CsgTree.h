@@ -112,6 +112,10 @@ class CsgTree {
  private:
   using List = std::vector<CsgPolygon>;
 
+  // The polygons, each whose corners stray too far from one plane fanned into triangles,
+  // which lie on theirs: the cut of such a face along a plane crossing it at a shallow angle
+  // then runs where the other brush's cut runs.
+  List Flattened(List list) const;
   void BuildNode(int node, List list);
   int ChooseSplitter(List& list) const;
   CsgPlane PlaneOf(const CsgPolygon& splitter) const;

@@ -140,15 +140,15 @@ int CasesPerFamily() {
 }
 
 // Cases of this run that still come out open: two faces cross at a few hundredths of a degree
-// or less, and the rounding of corners stored as float (the tool's turned corners, or
-// corners an earlier carve cut) moves the line where one is cut along the other by more
-// than the judge allows. Any other case that fails is a fault.
+// or less, and the rounding of corners that an earlier carve cut and stored as float moves
+// the line where one is cut along the other by more than the judge allows. Any other case
+// that fails is a fault.
 struct Known {
   const char* family;
   int index;
   bool carve;
 };
-const Known kKnownOpen[] = {{"near the cube's edge", 39, true}, {"five carves", 8, true}, {"five carves", 20, true}};
+const Known kKnownOpen[] = {{"five carves", 8, true}, {"five carves", 20, true}};
 
 bool KnownOpen(const Family& family, int index, bool carve) {
   for (const Known& k : kKnownOpen)
