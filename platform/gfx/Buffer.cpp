@@ -55,6 +55,7 @@ Result Buffer::Unlock() {
 // contents need not be waited for; a partial one updates the range in place.
 void Buffer::Upload() {
   if (dirtyEnd_ <= dirtyBegin_) return;
+  ++uploads_;
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
   if (dirtyBegin_ == 0 && dirtyEnd_ == Size())
     glBufferData(GL_COPY_WRITE_BUFFER, Size(), bytes_.data(), GL_DYNAMIC_DRAW);

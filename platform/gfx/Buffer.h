@@ -30,6 +30,8 @@ class Buffer : public RefCounted {
   // Unique to this buffer for the life of the process (OpenGL reuses names); never 0.
   uint64_t Serial() const { return serial_; }
   const uint8_t* Data() const { return bytes_.data(); }
+  // How many times contents went to the graphics side: changes whenever drawing may see new contents.
+  uint64_t Uploads() const { return uploads_; }
 
  protected:
   Buffer(std::shared_ptr<Context> context, uint32_t size);
@@ -44,6 +46,7 @@ class Buffer : public RefCounted {
   std::vector<uint8_t> bytes_;
   int locks_ = 0;
   uint32_t dirtyBegin_ = 0, dirtyEnd_ = 0;
+  uint64_t uploads_ = 0;
 };
 
 }  // namespace gfx

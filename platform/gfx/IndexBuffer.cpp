@@ -13,7 +13,13 @@ IndexBuffer::IndexBuffer(std::shared_ptr<Context> context, uint32_t size, uint32
 uint32_t IndexBuffer::IndexSize() const { return format_ == FMT_INDEX32 ? 4 : 2; }
 
 uint32_t IndexBuffer::MaxIndex(uint32_t first, uint32_t count) const {
-  return MaxIndex(Data(), IndexSize(), first, count);
+  if (maximaUploads_ != Uploads()) {
+    maxima_.clear();
+    maximaUploads_ = Uploads();
+  }
+  auto [at, added] = maxima_.try_emplace(uint64_t{first} << 32 | count, 0);
+  if (added) at->second = MaxIndex(Data(), IndexSize(), first, count);
+  return at->second;
 }
 
 uint32_t IndexBuffer::MaxIndex(const void* indices, uint32_t indexSize, uint32_t first, uint32_t count) {

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/IndexBuffer.h"
 #include "platform/gfx/VertexBuffer.h"
 #include "tests/gfx/RenderFixture.h"
 
@@ -150,5 +151,39 @@ TEST_F(DrawStateTest, DrawsHeldBackKeepTheirOrderAndTheirState) {
   ExpectPixel(48, 48, 0xFFFF00);  // and again right
   ExpectPixel(32, 48, 0xFF0000);
   ExpectPixel(2, 61, 0x00FFFF);   // the buffer's triangle over the squares' row
+  vb->Release();
+}
+
+// Indices are checked against the vertices at every draw, also after they were rewritten
+// since a draw of the same range passed.
+TEST_F(DrawStateTest, RewrittenIndicesAreCheckedAgain) {
+  ScreenVertex v[3] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000}, {63.5f, -0.5f, 0.5f, 1, 0xFFFF0000},
+                       {-0.5f, 63.5f, 0.5f, 1, 0xFFFF0000}};
+  VertexBuffer* vb = nullptr;
+  IndexBuffer* ib = nullptr;
+  ASSERT_EQ(OK, device->CreateVertexBuffer(sizeof v, USAGE_WRITEONLY, kFvfScreen, POOL_DEFAULT, &vb));
+  ASSERT_EQ(OK, device->CreateIndexBuffer(3 * sizeof(uint16_t), USAGE_WRITEONLY, FMT_INDEX16, POOL_DEFAULT, &ib));
+  void* bytes = nullptr;
+  ASSERT_EQ(OK, vb->Lock(0, 0, &bytes, 0));
+  std::memcpy(bytes, v, sizeof v);
+  ASSERT_EQ(OK, vb->Unlock());
+  auto writeIndices = [&](uint16_t last) {
+    uint16_t* indices = nullptr;
+    ASSERT_EQ(OK, ib->Lock(0, 0, &indices, 0));
+    indices[0] = 0, indices[1] = 1, indices[2] = last;
+    ASSERT_EQ(OK, ib->Unlock());
+  };
+  device->SetStreamSource(0, vb, sizeof(ScreenVertex));
+  device->SetVertexShader(kFvfScreen);
+  writeIndices(2);
+  device->SetIndices(ib, 0);
+  EXPECT_EQ(OK, device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1));
+  writeIndices(3);  // one past the vertices
+  EXPECT_EQ(ERR_INVALIDCALL, device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1));
+  writeIndices(2);
+  EXPECT_EQ(OK, device->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1));
+  device->SetIndices(nullptr, 0);
+  device->SetStreamSource(0, nullptr, 0);
+  ib->Release();
   vb->Release();
 }
