@@ -21,6 +21,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
+#include "scene/BaseObject.h"
+#include "scene/CSGObject.h"
 #include "scene/OctTree.h"
 #include "scene/VTManager.h"
 #include "scene/WayPointObject.h"
@@ -83,7 +85,14 @@ void BuildScene() {
   sys::srand(7);
   for (int i = 0; i < kBrushes; ++i) {
     const float x = Random(-90, 90), z = Random(-90, 90), y = Random(-90, 80);
-    scene_objects::AddBrush(Prism(4 + i % 11, x, z, Random(1, 4), y, y + Random(1, 8)), true);
+    const std::vector<BrushPolygon> faces = Prism(4 + i % 11, x, z, Random(1, 4), y, y + Random(1, 8));
+    auto* brush = new CSGObject;
+    brush->Brush().localPolygons = faces;
+    brush->Brush().worldPolygons = faces;
+    brush->Recentre();  // the position becomes the brush's centre, as placed brushes have it
+    brush->UpdateTransform();
+    brush->SetConstructed(true);
+    if (!theOctTree.AddObject(brush)) delete brush;
   }
   for (int i = 0; i < kModels; ++i) {
     const Vector3 at(Random(-90, 90), Random(-90, 90), Random(-90, 90));
@@ -139,6 +148,7 @@ int main() {
   }
   theVTManager.CreateVertexBuffer(theInterface.GetDevice());
   theInterface.SetViewsEnabled(true);
+  theOctTree.Build();
   BuildScene();
   theOctTree.BeginIteration();
   std::printf("objects %d\n", theOctTree.GetIterationCount());
@@ -148,21 +158,38 @@ int main() {
   const ui::Rect rect = active.GetClientRect();
   std::printf("active view %d x %d (%s)\n", rect.Width(), rect.Height(), active.GetTitle());
   theInterface.RenderAll();  // warm-up: shaders and buffers
+  // The mouse goes over the objects: the screen points of the objects that the view shows.
+  std::vector<ui::Point> points;
+  theOctTree.BeginIteration();
+  BaseObject* object = nullptr;
+  while (theOctTree.GetNextObject(&object)) {
+    const Vector3 s = active.ProjectToScreen(object->GetPosition());
+    if (s.z > 0 && s.z < 1 && s.x >= 0 && s.y >= 0 && s.x < rect.Width() && s.y < rect.Height())
+      points.push_back({int(s.x), int(s.y)});
+  }
+  if (points.empty()) points.push_back({rect.Width() / 2, rect.Height() / 2});
 
   const double hover = MedianMilliseconds([&](int i) {
-    active.OnMouseMove(0, {rect.Width() / 4 + i % (rect.Width() / 2), rect.Height() / 2});
+    active.OnMouseMove(0, points[size_t(i) % points.size()]);
   });
+  int hits = 0;
   const double pick = MedianMilliseconds([&](int i) {
     Vector3 origin, direction;
-    if (active.GetPickRay(rect.Width() / 4 + i % (rect.Width() / 2), rect.Height() / 2, &origin, &direction))
-      theOctTree.PickObject(origin, direction, true);
+    const ui::Point p = points[size_t(i) % points.size()];
+    if (active.GetPickRay(p.x, p.y, &origin, &direction))
+      hits += theOctTree.PickObject(origin, direction, true) != nullptr;
   });
   const double frame = MedianMilliseconds([&](int) { active.Render(); });
+  theVTManager.skipFill = true;  // the frame without the scene objects: clear, lines, present
+  const double bare = MedianMilliseconds([&](int) { active.Render(); });
+  theVTManager.skipFill = false;
   const double all = MedianMilliseconds([](int) { theInterface.RenderAll(); });
   const long activeCalls = DrawCallsOf([&] { active.Render(); });
   const long allCalls = DrawCallsOf([] { theInterface.RenderAll(); });
   std::printf("hover (pick + frame + present of the active view): median %.2f ms\n", hover);
-  std::printf("  of which the pick: median %.3f ms; the frame and present: median %.2f ms\n", pick, frame);
+  std::printf("  of which the pick: median %.3f ms (%d of %d rays hit); the frame and present: median %.2f ms\n",
+              pick, hits, kIterations, frame);
+  std::printf("  a frame without the scene objects (clear, octree lines, present): median %.2f ms\n", bare);
   std::printf("all four views: median %.2f ms\n", all);
   std::printf("draw calls: %ld per frame of the active view, %ld for all four views\n", activeCalls, allCalls);
   theOctTree.Reset();

@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "scene/CSGObject.h"
 #include "scene/GroupManager.h"
+#include "scene/OctTree.h"
 #include "scene/VTManager.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/TestDevice.h"
@@ -254,6 +255,20 @@ TEST_F(R3DWindowTest, AViewWithoutAFrameOrClientAreaGivesNoPickRayAndNoClick) {
   R3DWindow unframed;
   ASSERT_TRUE(unframed.Create(&client, theInterface.GetDevice(), nullptr, ui::Rect(0, 0, 50, 50)));
   EXPECT_FALSE(unframed.GetPickRay(10, 10, &origin, &direction));
+}
+
+// A plain move picks the object under the mouse; once the object is destroyed the view no
+// longer names it.
+TEST_F(R3DWindowTest, TheHoveredObjectIsForgottenWhenItIsDestroyed) {
+  CSGObject* block = AddBrush(Vector3(-5, 40, 80), Vector3(5, 60, 95));
+  theInterface.SetActiveView(1);
+  R3DWindow& front = View(1);
+  front.Render();
+  const Vector3 s = front.ProjectToScreen(block->GetPosition());
+  front.OnMouseMove(0, {int(s.x), int(s.y)});
+  ASSERT_EQ(front.GetHovered(), block);
+  theOctTree.Reset();
+  EXPECT_EQ(front.GetHovered(), nullptr);
 }
 
 // The overlay pass is not part of the frame; drawn on its own it shows the active frame, the
