@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "geometry/FileBytes.h"
 #include "geometry/ScreenVertex.h"
 #include "geometry/TextTokenizer.h"
 #include "geometry/TexturePreview.h"
@@ -96,14 +97,6 @@ bool ReadString(const char** cursor, const char* end, size_t maxLength, std::str
   }
   *cursor = nul + 1;
   return true;
-}
-
-std::vector<uint8_t> ReadWholeFile(sys::File* file) {
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[20000];
-  size_t read;
-  while ((read = sys::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + read);
-  return bytes;
 }
 
 }  // namespace
@@ -426,7 +419,7 @@ void TextureManager::LoadLightmaps() {
     return;
   }
   ReleaseLightmaps();
-  const std::vector<uint8_t> bytes = ReadWholeFile(file);
+  const std::vector<uint8_t> bytes = FileBytes::ReadAll(file);
   sys::fclose(file);
   if (!LoadLightmapRecords(bytes)) sys::MessageBox("Can't load light map textures");
 }

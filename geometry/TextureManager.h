@@ -109,12 +109,14 @@ class TextureManager : public TextureSource {
   explicit TextureManager(int listId);
   // The path the light-map reader opens.
   virtual std::string LightmapReadPath() const;
+  // A slot for a table that loads its images its own way.
+  TextureSlot& SlotAt(int slot) { return slots_[slot]; }
+  void ReleaseSlot(int slot);
 
  private:
   bool StoreSlot(int slot, const std::string& name, const std::string& path);
   void AppendRow(const std::string& name);
   void ClearRows();
-  void ReleaseSlot(int slot);
   void CopyIntoFolder(int id, const std::string& path);
   // Releases the slot's texture and empties its name and path.
   void ForgetSlot(int slot);

@@ -38,16 +38,7 @@ void PhysicsObject::UpdateTransform() {
   rz.RotationZ(rotation.z);
   move.Translation(position.x, position.y, position.z);
   const Matrix m = s * rx * ry * rz * move;
-  box.Reset();
-  for (size_t i = 0; i < localVertices.size(); ++i) {
-    const Vector3 w = localVertices[i].Transform(m);
-    worldVertices[i] = w;
-    box.AddPoint(w.x, w.y, w.z);
-    drawVertices[i].x = w.x;
-    drawVertices[i].y = w.y;
-    drawVertices[i].z = w.z;
-  }
-  box.Compute();
+  ColouredMesh::Transform(localVertices, m, worldVertices, drawVertices, box);
   bounds.centre = position;
   const Vector3 diagonal = box.GetMax() - box.GetMin();
   bounds.radius = Distance(diagonal, Vector3(0, 0, 0)) / 2;
@@ -117,25 +108,7 @@ bool PhysicsObject::LoadPhysicsModelFile(const char* path) {
 
 void PhysicsObject::Render() {
   gfx::Device* device = Services::Get().GetDevice();
-  if (!device) return;
-  const uint32_t vertices = static_cast<uint32_t>(vertexCount), triangles = static_cast<uint32_t>(indexCount / 3);
-  auto draw = [&] {
-    if (!triangles) return;
-    device->DrawIndexedPrimitiveUP(gfx::PT_TRIANGLELIST, 0, vertices, triangles, indices.data(), gfx::FMT_INDEX16,
-                                   drawVertices.data(), sizeof(DrawVertex));
-  };
-  device->SetTexture(0, nullptr);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-  device->SetVertexShader(gfx::kFvfLit);
-  device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
-  draw();
-  device->SetRenderState(gfx::RS_LIGHTING, 1);
-  device->SetRenderState(gfx::RS_AMBIENT, 0);
-  device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_WIREFRAME);
-  draw();
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
+  if (device) ColouredMesh::DrawSolidAndWire(device, drawVertices, indices);
 }
 
 void PhysicsObject::LoadPhysicsModel() {

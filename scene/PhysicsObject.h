@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/AABB.h"
+#include "geometry/ColouredMesh.h"
 #include "geometry/Model.h"
 #include "geometry/Sphere.h"
 #include "geometry/Vector3.h"
@@ -21,10 +22,7 @@ class PhysicsObject {
   static constexpr int kMaxVertices = 65536;
 
   // A vertex of the drawn proxy (format XYZ | DIFFUSE, 16 bytes).
-  struct DrawVertex {
-    float x, y, z;
-    uint32_t colour;
-  };
+  using DrawVertex = ColouredMesh::Vertex;
 
   explicit PhysicsObject(ModelObject* owner) : owner(owner) {}
   PhysicsObject(const PhysicsObject&) = delete;
