@@ -94,8 +94,9 @@ void Route::BuildMarker() {
   std::vector<ModelVertex> vertices;
   std::vector<uint16_t> indices;
   for (int m = 0; m <= model.lastMesh; ++m) {
-    if (markerTexture_ == 0 && !model.texName[m].empty() && theSimTextureManager) {
-      markerTexture_ = theSimTextureManager->AddTexture(model.texName[m].c_str());
+    const std::string name = model.texName[m].value_or("");
+    if (markerTexture_ == 0 && !name.empty() && theSimTextureManager) {
+      markerTexture_ = theSimTextureManager->AddTexture(name.c_str());
     }
     for (size_t i = 0; i < model.verts[m].size(); ++i) {
       const Vector3& p = model.verts[m][i];

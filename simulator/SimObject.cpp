@@ -264,7 +264,7 @@ void SimObject::TakeModel(const Model& model) {
     Mesh mesh;
     mesh.vertexCount = model.nverts[m];
     mesh.faceCount = model.nfaces[m];
-    mesh.textureName = model.texName[m];
+    mesh.textureName = model.texName[m].value_or("");
     if (theSimTextureManager && !mesh.textureName.empty()) {
       mesh.texture = theSimTextureManager->AddTexture(mesh.textureName.c_str());
     }
