@@ -26,6 +26,8 @@ constexpr uint16_t kStartRecord = 7;
 constexpr uint16_t kWayPointRecord = 8;
 constexpr uint16_t kTextureSection = 5;
 constexpr size_t kLeafListGrowth = 10;
+// A texture id no face has, so the first face binds its texture.
+constexpr int kNoTexture = 99999;
 
 // A count read from the file, refused when negative or when its records of at least
 // recordBytes each cannot fit in what is left of the file.
@@ -402,11 +404,13 @@ void BSPMap::RenderLeafVisibleSet(int leaf) {
   if (!device_) return;
   device_->SetTexture(0, nullptr);
   device_->SetVertexShader(kBspVertexFormat);
-  int lastTexture = 99999;
+  int lastTexture = kNoTexture;
   for (int32_t visible : VisibleLeaves(leaf)) {
     const BSPMapLeaf& record = leaves_[size_t(visible)];
     for (int32_t f = record.firstFace; f < record.endFace; ++f) DrawFace(faces_[size_t(f)], &lastTexture);
     for (int32_t index : record.objects) objects_[size_t(index)]->Render();
+    // Objects leave no texture bound: the next face binds its own again.
+    if (!record.objects.empty()) lastTexture = kNoTexture;
   }
   device_->SetTexture(0, nullptr);
   device_->SetTexture(1, nullptr);

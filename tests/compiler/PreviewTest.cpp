@@ -1,44 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "compiler/MyBspCompiler.h"
-#include "platform/gfx/Device.h"
-#include "platform/gfx/GfxConstants.h"
-#include "platform/gfx/Surface.h"
-#include "platform/gfx/SwapChain.h"
-#include "platform/gfxutil/MatrixMath.h"
 #include "scene/LightObject.h"
 #include "tests/compiler/CompileFixture.h"
 #include "tools/ImageWriter.h"
-#include "tests/support/TestDevice.h"
 
 namespace {
-
-// Draws the compiled map from `eye` looking at `at` into a 320 x 240 view and answers the
-// presented pixels.
-const scene_objects::Window& DrawPreview(gfx::Device* device, const gfx::Vector3& eye, const gfx::Vector3& at) {
-  scene_objects::Window& window = scene_objects::SharedWindow();
-  gfx::SwapChain* swapChain = testing_support::CreateViewSwapChain(device, &window);
-  EXPECT_NE(nullptr, swapChain);
-  if (!swapChain) return window;
-
-  gfx::Matrix world, camera, projection;
-  const gfx::Vector3 up = {0, 1, 0};
-  gfxutil::MatrixIdentity(&world);
-  gfxutil::MatrixLookAtLH(&camera, &eye, &at, &up);
-  gfxutil::MatrixPerspectiveFovLH(&projection, 1.2f, 320.0f / 240.0f, 0.1f, 500.0f);
-  device->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF303080, 1.0f, 0);
-  device->BeginScene();
-  device->SetTransform(gfx::TS_WORLD, &world);
-  device->SetTransform(gfx::TS_VIEW, &camera);
-  device->SetTransform(gfx::TS_PROJECTION, &projection);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
-  theBspCompiler.Render(Vector3(eye.x, eye.y, eye.z));
-  device->EndScene();
-  swapChain->Present(nullptr, nullptr, nullptr, nullptr);
-  swapChain->Release();
-  return window;
-}
 
 uint32_t Brightness(uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); }
 
@@ -55,7 +22,8 @@ TEST_F(Preview, TwoRoomsFromInsideTheLitRoom) {
   theBspCompiler.Compile();
   ASSERT_EQ(theBspCompiler.leafCount, 2);
 
-  const scene_objects::Window& window = DrawPreview(device_, {1, 5, 5}, {20, 4, 5});
+  const scene_objects::Window& window =
+      scene_objects::DrawView(device_, {1, 5, 5}, {20, 4, 5}, [] { theBspCompiler.Render(Vector3(1, 5, 5)); });
   ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
   gfxutil::Image image;
   image.width = 320;

@@ -5,6 +5,9 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
+#include "platform/gfx/GfxConstants.h"
+#include "platform/gfx/SwapChain.h"
+#include "platform/gfxutil/MatrixMath.h"
 #include "platform/sys/File.h"
 #include "scene/CSGObject.h"
 #include "scene/LightObject.h"
@@ -79,6 +82,30 @@ gfx::Device* SharedDevice() {
     return created;
   }();
   return device;
+}
+
+const Window& DrawView(gfx::Device* device, const Vector3& eye, const Vector3& at, const std::function<void()>& draw) {
+  Window& window = SharedWindow();
+  gfx::SwapChain* swapChain = testing_support::CreateViewSwapChain(device, &window);
+  if (!swapChain) return window;
+
+  gfx::Matrix world, camera, projection;
+  const gfx::Vector3 from = {eye.x, eye.y, eye.z}, to = {at.x, at.y, at.z}, up = {0, 1, 0};
+  gfxutil::MatrixIdentity(&world);
+  gfxutil::MatrixLookAtLH(&camera, &from, &to, &up);
+  gfxutil::MatrixPerspectiveFovLH(&projection, 1.2f, 320.0f / 240.0f, 0.1f, 500.0f);
+  device->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF303080, 1.0f, 0);
+  device->BeginScene();
+  device->SetTransform(gfx::TS_WORLD, &world);
+  device->SetTransform(gfx::TS_VIEW, &camera);
+  device->SetTransform(gfx::TS_PROJECTION, &projection);
+  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+  draw();
+  device->EndScene();
+  swapChain->Present(nullptr, nullptr, nullptr, nullptr);
+  swapChain->Release();
+  return window;
 }
 
 CSGObject* AddBrush(const std::vector<BrushPolygon>& polygons, bool constructed) {

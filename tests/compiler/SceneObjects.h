@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class Window : public gfx::PresentTarget {
 // The program's one device (made on first use; null when none can be had) and its window.
 gfx::Device* SharedDevice();
 Window& SharedWindow();
+// Clears a 320 x 240 view of the shared window, sets an identity world, a camera at `eye`
+// looking at `at` and a perspective, turns lighting and blending off, calls draw inside the
+// scene and answers the presented window (unchanged when no swap chain can be had).
+const Window& DrawView(gfx::Device* device, const Vector3& eye, const Vector3& at, const std::function<void()>& draw);
 
 // A brush holding the polygons as they are (world and local alike).
 CSGObject* AddBrush(const std::vector<BrushPolygon>& polygons, bool constructed);

@@ -11,12 +11,11 @@
 #include "tests/compiler/SceneBuilder.h"
 #include "tests/simulator/MapBytes.h"
 #include "tests/simulator/ObjectRecords.h"
-#include "tests/support/MessageBoxRecorder.h"
+#include "tests/simulator/SimWorldFixture.h"
 #include "tests/support/TestDrives.h"
 
 namespace {
 
-using testing_support::WriteBytes;
 using Point = MapBytes::Point;
 
 // Three leaves side by side: leaf 0 where x < 10, leaf 1 where x > 10 and z < 10, leaf 2
@@ -36,23 +35,7 @@ void ThreeLeaves(MapBytes& map) {
   map.pvs = {0x07};
 }
 
-class BSPMapTest : public ::testing::Test {
- protected:
-  BSPMapTest() {
-    testing_support::ResetDrives();
-    WriteBytes("c:\\Pelloq\\Dravik\\textures\\LMTextures.tex", std::string(2, '\0'));
-  }
-
-  BSPMap& Load(const std::string& bytes) {
-    WriteBytes(BSPMap::kPath, bytes);
-    map().Load(BSPMap::kPath);
-    return map();
-  }
-  BSPMap& map() { return world.GetMap(); }
-
-  testing_support::MessageBoxRecorder boxes;
-  SimInterface world;
-};
+using BSPMapTest = SimWorldFixture;
 
 void ExpectEmpty(const BSPMap& map) {
   EXPECT_TRUE(map.Nodes().empty());
@@ -64,12 +47,6 @@ void ExpectEmpty(const BSPMap& map) {
   const Vector3 p(15, 0, 500), q(15, 0, 1500);
   EXPECT_TRUE(map.ClipSegment(&p, &q, 0, &points));
   EXPECT_TRUE(points.empty());
-}
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4);
-  EXPECT_NEAR(actual.y, expected.y, 1e-4);
-  EXPECT_NEAR(actual.z, expected.z, 1e-4);
 }
 
 }  // namespace
@@ -332,5 +309,69 @@ TEST_F(BSPMapTest, DamagedObjectRecordsAreDroppedWholeWithOneMessagePerLoad) {
     Load(bytes.File());
     EXPECT_EQ(map().GetObjectCount(), 2);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{BSPMap::kDamagedRecords});
+  }
+}
+
+TEST_F(BSPMapTest, RecordsPastTheThousandthObjectAreSkippedWithAMessageEach) {
+  MapBytes bytes;
+  ThreeLeaves(bytes);
+  const ObjectRecords::Model empty;
+  for (int i = 0; i < BSPMap::kMaxObjects + 1; ++i) ObjectRecords::WriteModel(bytes.objects, empty);
+  ObjectRecords::WriteWayPoint(bytes.objects, 0, {1, 0, 1});
+  Load(bytes.File());
+  EXPECT_EQ(map().GetObjectCount(), BSPMap::kMaxObjects);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>(2, "MaxObjects reached in bsp"));
+  EXPECT_EQ(world.GetRobot().GetRoute().GetCount(), 0);
+}
+
+TEST_F(BSPMapTest, TheStartingPointGivesTheRobotsStartAndLandsInItsLeaf) {
+  testing_support::WriteBytes("c:\\Pelloq\\Dravik\\models\\marker.j",
+                              "Tindercap 0.01\nA {\n  Geometry {\n    3;\n    -1.0, 0.0, 0.0;\n    1.0, 0.0, 0.0;\n"
+                              "    0.0, 0.0, 1.0;\n    1;\n    0, 1, 2;\n  }\n}\n");
+  MapBytes bytes;
+  ThreeLeaves(bytes);
+  ObjectRecords::WriteStart(bytes.objects, {15, 0, 5}, "c:\\Pelloq\\Dravik\\models\\marker.j");
+  Load(bytes.File());
+  ASSERT_EQ(map().GetObjectCount(), 1);
+  ExpectNear(world.GetRobot().GetStartPosition(), Vector3(15, 0, 5));
+  EXPECT_EQ(map().Leaves()[1].objects, std::vector<int32_t>{0});
+  EXPECT_TRUE(map().Leaves()[0].objects.empty());
+  EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(BSPMapTest, AMissingObjectTagOrTextureSectionIsReportedAndTheTreeKept) {
+  MapBytes bytes;
+  ThreeLeaves(bytes);
+  ObjectRecords::WriteWayPoint(bytes.objects, 0, {1, 0, 1});
+  Load(bytes.Tree() + bytes.Block(false));
+  EXPECT_EQ(boxes.texts(),
+            std::vector<std::string>{"Big problem could not load the texture manager info from open map"});
+  EXPECT_EQ(map().Nodes().size(), 3u);
+  EXPECT_EQ(world.GetRobot().GetRoute().GetCount(), 1);
+
+  boxes.clear();
+  Load(bytes.Tree() + bytes.Block().substr(2));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"can't load bsp objects"});
+  EXPECT_EQ(map().Nodes().size(), 3u);
+  EXPECT_EQ(world.GetRobot().GetRoute().GetCount(), 0);
+
+}
+
+TEST_F(BSPMapTest, ARecordLengthBelowItsHeadOrPastTheBlockEndsTheWalkAndKeepsWhatCameBefore) {
+  MapBytes bytes;
+  ThreeLeaves(bytes);
+  ObjectRecords::WriteWayPoint(bytes.objects, 0, {1, 0, 1});
+  const size_t second = bytes.Tree().size() + 2 + bytes.objects.Size();
+  ObjectRecords::WriteWayPoint(bytes.objects, 1, {5, 0, 1});
+  ObjectRecords::WriteWayPoint(bytes.objects, 2, {9, 0, 1});
+  for (uint32_t length : {0u, 5u, 100000u}) {
+    SCOPED_TRACE(length);
+    std::string file = bytes.File();
+    std::memcpy(&file[second + 2], &length, 4);
+    boxes.clear();
+    Load(file);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{BSPMap::kDamagedRecords});
+    EXPECT_EQ(map().Nodes().size(), 3u);
+    EXPECT_EQ(world.GetRobot().GetRoute().GetCount(), 1);
   }
 }
