@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
 
 #include "geometry/Matrix.h"
-#include "geometry/Model.h"
 #include "geometry/RecordReader.h"
 #include "geometry/Services.h"
 #include "platform/gfx/Device.h"
@@ -18,7 +16,6 @@ namespace {
 // The route follower's value of 180 / pi for the robot's heading.
 constexpr float kDegreesPerRadian = 57.29747f;
 constexpr size_t kWayPointTailBytes = 28;
-constexpr uint32_t kMarkerColour = 0x7FFFFFFF;
 constexpr uint32_t kRibbonFormat = 0x142;
 
 // A ribbon vertex (format XYZ | DIFFUSE | TEX1, 24 bytes).
@@ -83,35 +80,18 @@ void Route::BuildRibbon() {
   BuildMarker();
 }
 
-// The marker model, white and half transparent, in buffers of its own; every mesh of the
-// model is used, with the texture of the first one that names one.
+// The marker model in buffers of its own, with the texture of its first mesh that names one.
 void Route::BuildMarker() {
   marker_.Release();
-  markerVertexCount_ = markerIndexCount_ = 0;
+  markerTexture_ = 0;
   if (markerModelPath_[0] == '\0') return;
-  Model model;
-  model.LoadGeometry(markerModelPath_);
-  std::vector<ModelVertex> vertices;
-  std::vector<uint16_t> indices;
-  for (int m = 0; m <= model.lastMesh; ++m) {
-    const std::string name = model.texName[m].value_or("");
-    if (markerTexture_ == 0 && !name.empty() && theSimTextureManager) {
-      markerTexture_ = theSimTextureManager->AddTexture(name.c_str());
-    }
-    for (size_t i = 0; i < model.verts[m].size(); ++i) {
-      const Vector3& p = model.verts[m][i];
-      const Vector3 uv = model.uv[m].empty() ? Vector3() : model.uv[m][i];
-      vertices.push_back(ModelVertex{p.x, p.y, p.z, 0, 0, 0, kMarkerColour, 0, uv.x, uv.y, 0, 0});
-    }
-    for (const Vector3& face : model.faces[m]) {
-      for (float index : {face.x, face.y, face.z}) indices.push_back(static_cast<uint16_t>(index));
-    }
+  if (!marker_.Load(markerModelPath_, "CriticalFailure on tread load vb 1",
+                    "CriticalFailure on load index buffer in tread 2")) {
+    return;
   }
-  markerVertexCount_ = int(vertices.size());
-  markerIndexCount_ = int(indices.size());
-  marker_.Build(Services::Get().GetDevice(), vertices, indices,
-                {"Failed Vertex Buffer", "Failed Index Buffer", "CriticalFailure on tread load vb 1",
-                 "CriticalFailure on load index buffer in tread 2"});
+  for (int m = marker_.MeshCount() - 1; m >= 0; --m) {
+    if (marker_.Texture(m) >= 0) markerTexture_ = marker_.Texture(m);
+  }
 }
 
 void Route::SetRobotPose(float x, float z, float headingRadians) {
@@ -127,7 +107,7 @@ void Route::Render() {
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
   device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
-  if (showMarkers_ && marker_.Exists()) RenderMarkers();
+  if (showMarkers_ && marker_.Ready()) RenderMarkers();
   RenderRibbon();
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
 }
@@ -145,9 +125,8 @@ void Route::RenderMarkers() {
     translation.Translation(p[0], p[1], p[2]);
     const gfx::Matrix world = (scaling * translation).ToDevice();
     device->SetTransform(gfx::TS_WORLD, &world);
-    device->DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 0, uint32_t(markerVertexCount_), 0,
-                                 uint32_t(markerIndexCount_ / 3));
-    SimInterface::CountPrimitives(markerIndexCount_ / 3);
+    marker_.DrawAll(device);
+    SimInterface::CountPrimitives(marker_.TriangleCount());
   }
   device->SetTransform(gfx::TS_WORLD, &saved);
 }

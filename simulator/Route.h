@@ -3,7 +3,7 @@
 
 #include "simulator/RouteFollower.h"
 #include "simulator/RouteWaypoint.h"
-#include "simulator/SimMeshBuffer.h"
+#include "simulator/MeshBuffers.h"
 
 class RecordReader;
 
@@ -46,10 +46,8 @@ class Route {
   char markerModelPath_[200] = {};
   int count_ = 0;
   float markerScale_[3] = {};
-  int markerVertexCount_ = 0;
-  int markerIndexCount_ = 0;
   int markerTexture_ = 0;
-  SimMeshBuffer marker_;
+  MeshBuffers marker_;
   bool showMarkers_ = true;
   RouteFollower follower_;
 };
