@@ -160,6 +160,30 @@ TEST_F(BSPMapDrawTest, AFaceAfterALeafsObjectsBindsItsTextureAgain) {
   EXPECT_EQ(window.pixels[120 * 320 + 200] & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(BSPMapDrawTest, TheRouteDrawsABlackRibbonEightUnitsWideAlongItsWaypoints) {
+  MapBytes bytes;
+  OneLeaf(bytes, 0);
+  ObjectRecords::WriteWayPoint(bytes.objects, 0, {-20, 0, 0}, "");
+  ObjectRecords::WriteWayPoint(bytes.objects, 1, {20, 0, 0}, "");
+  Load(bytes.File());
+  Route& route = world.GetRobot().GetRoute();
+  route.BuildRibbon();
+  gfx::Device* device = world.GetDevice();
+  const scene_objects::Window& window = scene_objects::DrawView(device, {0, 30, -1}, {0, 0, 0}, [&] {
+    // The stages as the robot's body leaves them before its route.
+    device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
+    device->SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
+    device->SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_DIFFUSE);
+    device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+    world.ResetPrimitiveCount();
+    route.Render();
+  });
+  ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
+  EXPECT_EQ(window.pixels[120 * 320 + 160], 0xFF000000u);
+  EXPECT_EQ(window.pixels[20 * 320 + 160], kBackground);  // 4 units off the route is past its edge
+  EXPECT_EQ(world.GetPrimitiveCount(), 2);
+}
+
 using TextureSectionTest = SimWorldFixture;
 
 TEST_F(TextureSectionTest, TheMapsTextureIdsAreTranslatedByName) {
