@@ -340,9 +340,10 @@ TEST_F(InterfaceTest, ApplyToolTakesDeltasFromThePivotAndShowsTheValueUnlessQuie
 // exported map is never replaced on its own.
 TEST_F(InterfaceTest, ExportAllWithoutACompiledMapWritesNeitherFile) {
   testing_support::WriteBytes("c:\\Pelloq\\Dravik\\textures\\LMTextures.tex", "old");
+  testing_support::WriteBytes("c:\\Pelloq\\Dravik\\BSPMap.bsp", "old map");
   theInterface.ExportAll();
   EXPECT_EQ(testing_support::ReadBytes("c:\\Pelloq\\Dravik\\textures\\LMTextures.tex"), "old");
-  EXPECT_EQ(testing_support::ReadBytes("c:\\Pelloq\\Dravik\\BSPMap.bsp"), "");
+  EXPECT_EQ(testing_support::ReadBytes("c:\\Pelloq\\Dravik\\BSPMap.bsp"), "old map");
   EXPECT_EQ(boxes.texts().size(), 1u);
 }
 
