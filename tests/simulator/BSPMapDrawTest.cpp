@@ -184,6 +184,19 @@ TEST_F(BSPMapDrawTest, TheRouteDrawsABlackRibbonEightUnitsWideAlongItsWaypoints)
   EXPECT_EQ(world.GetPrimitiveCount(), 2);
 }
 
+TEST_F(BSPMapDrawTest, AModelObjectDrawsItsMeshInItsVertexColours) {
+  MapBytes bytes;
+  OneLeaf(bytes, 0);
+  ObjectRecords::WriteModel(bytes.objects, ObjectRecords::BoxModel({-2, -2, -1}, {2, 2, 1}));
+  Load(bytes.File());
+  ASSERT_EQ(map().GetObjectCount(), 1);
+  ASSERT_TRUE(map().GetObject(0)->HasBuffers());
+  const scene_objects::Window& window = Draw();
+  EXPECT_NEAR(int(Channel(window.pixels[120 * 320 + 160])), 0x80, 2);
+  EXPECT_EQ(window.pixels[20 * 320 + 20], kBackground);
+  EXPECT_EQ(world.GetPrimitiveCount(), 12);
+}
+
 using TextureSectionTest = SimWorldFixture;
 
 TEST_F(TextureSectionTest, TheMapsTextureIdsAreTranslatedByName) {
