@@ -382,6 +382,7 @@ bool BSPMap::IntersectPlane(const Vector3* p, const Vector3* q, const BspPlane* 
 }
 
 std::vector<int32_t> BSPMap::VisibleLeaves(int leaf) const {
+  if (leaf < 0 || leaf >= int(leaves_.size())) return {};
   std::vector<uint8_t> bits;
   const size_t offset = size_t(leaves_[size_t(leaf)].pvsOffset);
   F::UnpackLeafSet(pvs_.data() + offset, pvs_.size() - offset, int32_t(leaves_.size()), bits);

@@ -63,7 +63,8 @@ class BSPMap {
   // Empties the map, objects included.
   void Release();
 
-  // The leaves whose bits are set in the leaf's visibility row.
+  // The leaves whose bits are set in the leaf's visibility row; none for a leaf that does
+  // not exist.
   std::vector<int32_t> VisibleLeaves(int leaf) const;
 
   const std::vector<BSPMapNode>& Nodes() const { return nodes_; }

@@ -60,7 +60,7 @@ void AddPlatform(SceneBuilder& scene) {
   scene.AddPolygon({{rampStart, 0, rampHalf}, {x0, 0, rampHalf}, {x0, h, rampHalf}}, {0, 0, 1});
 }
 
-// Floors tiled, walls of brick, the platform and wedge of metal with red sides, the ceiling
+// Floors tiled, walls of brick, the platform and wedge green with red sides, the ceiling
 // blue; texture coordinates projected along the face's main axis.
 void Texture(BrushPolygon& polygon, const TextureManager& textures) {
   const Vector3 n = polygon.normal;
@@ -68,7 +68,7 @@ void Texture(BrushPolygon& polygon, const TextureManager& textures) {
   const bool level = ay >= ax && ay >= az;
   float top = 0;
   for (const BspVertex& v : polygon.vertices) top = std::fmax(top, v.position[1]);
-  const char* name = level ? (n.y < 0 ? "blue.bmp" : top > 0 ? "Metal.gif" : "FloorTiles.jpg")
+  const char* name = level ? (n.y < 0 ? "blue.bmp" : top > 0 ? "green.bmp" : "FloorTiles.jpg")
                            : (top <= kPlatformHeight ? "red.bmp" : "Bricks.bmp");
   polygon.textureId = textures.FindByName(name);
   for (BspVertex& v : polygon.vertices) {

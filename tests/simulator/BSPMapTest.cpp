@@ -159,6 +159,8 @@ TEST_F(BSPMapTest, VisibilityRowsUnpackRunsAndBitsAndIgnoreBitsPastTheLastLeaf) 
   std::vector<int32_t> all(20);
   for (int i = 0; i < 20; ++i) all[size_t(i)] = i;
   EXPECT_EQ(map().VisibleLeaves(1), all);
+  EXPECT_TRUE(map().VisibleLeaves(-1).empty());
+  EXPECT_TRUE(map().VisibleLeaves(20).empty());
 }
 
 TEST_F(BSPMapTest, FacesArePlacedOneAfterAnotherInTheSharedBuffers) {

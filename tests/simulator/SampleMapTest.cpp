@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include "compiler/MyBspCompiler.h"
 #include "geometry/TextureManager.h"
@@ -109,22 +111,21 @@ TEST_F(SampleMapTest, TheCommittedExportReadsBackAsTheSceneDescribesIt) {
              Vector3(start.x, 0, start.z - 30));
 }
 
-TEST_F(SampleMapTest, DrawnFromInsideARoomItShowsLitTexturedWallsAndFloor) {
-  world.GetTextures().ScanFolder();
-  world.LoadMap();
-  ASSERT_FALSE(map().Nodes().empty());
-  const Vector3 eye(-80, 12, 30);
-  const scene_objects::Window& window = scene_objects::DrawView(world.GetDevice(), eye, Vector3(20, 4, -10), [&] {
+namespace {
+
+// Draws the sample map as seen from `eye`, saves the view under `name` and answers the
+// number of pixels left at the background colour and of distinct 4-bit colours.
+std::pair<int, int> DrawAndSave(SimInterface& world, const Vector3& eye, const Vector3& at, const std::string& name) {
+  const scene_objects::Window& window = scene_objects::DrawView(world.GetDevice(), eye, at, [&] {
     world.GetDevice()->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-    map().Render(eye);
+    world.GetMap().Render(eye);
   });
-  ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
+  EXPECT_EQ(window.pixels.size(), size_t(320 * 240));
   gfxutil::Image image;
   image.width = 320;
   image.height = 240;
   image.pixels = window.pixels;
-  tools::WriteHostFile(std::string(TEST_OUTPUT_DIR) + "/SampleMapRoomA.png", tools::EncodePng(image, false));
-  // The rooms fill the view, and the textures and light maps make it far from uniform.
+  tools::WriteHostFile(std::string(TEST_OUTPUT_DIR) + "/" + name, tools::EncodePng(image, false));
   int background = 0, distinct = 0;
   std::vector<bool> seen(1 << 12, false);
   for (uint32_t pixel : window.pixels) {
@@ -132,6 +133,22 @@ TEST_F(SampleMapTest, DrawnFromInsideARoomItShowsLitTexturedWallsAndFloor) {
     const uint32_t key = ((pixel >> 12) & 0xF00) | ((pixel >> 8) & 0xF0) | ((pixel >> 4) & 0xF);
     if (!seen[key]) distinct += 1, seen[key] = true;
   }
-  EXPECT_EQ(background, 0);
-  EXPECT_GT(distinct, 20);
+  return {background, distinct};
+}
+
+}  // namespace
+
+TEST_F(SampleMapTest, DrawnFromInsideARoomItShowsLitTexturedWallsAndFloor) {
+  world.GetTextures().ScanFolder();
+  world.LoadMap();
+  ASSERT_FALSE(map().Nodes().empty());
+  // The rooms fill the view, and the textures and light maps make it far from uniform:
+  // room A towards the doorway, and room B with the platform and its ramp.
+  for (const auto& [eye, at, name] : {std::tuple{Vector3(-80, 12, 30), Vector3(20, 4, -10), "SampleMapRoomA.png"},
+                                      std::tuple{Vector3(10, 10, 35), Vector3(55, 0, 0), "SampleMapRoomB.png"}}) {
+    SCOPED_TRACE(name);
+    const auto [background, distinct] = DrawAndSave(world, eye, at, name);
+    EXPECT_EQ(background, 0);
+    EXPECT_GT(distinct, 20);
+  }
 }
