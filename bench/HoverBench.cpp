@@ -1,7 +1,8 @@
 // Times what a mouse move over the editor's active view costs: the hover pick under the mouse
 // plus that view's frame and present, on a scene of 1,000 objects (800 brushes of 6 to 16
 // faces, 100 model objects, 50 lights and 50 waypoints). Also times a frame of all four views,
-// and counts the draw calls of one frame. Prints medians of 200 iterations. Run by hand.
+// and counts the draw calls of one frame as they reach the GL library. Prints medians of 200
+// iterations. Run by hand.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -191,7 +192,8 @@ int main() {
               pick, hits, kIterations, frame);
   std::printf("  a frame without the scene objects (clear, octree lines, present): median %.2f ms\n", bare);
   std::printf("all four views: median %.2f ms\n", all);
-  std::printf("draw calls: %ld per frame of the active view, %ld for all four views\n", activeCalls, allCalls);
+  std::printf("draw calls reaching GL: %ld per frame of the active view, %ld for all four views\n", activeCalls,
+              allCalls);
   theOctTree.Reset();
   theInterface.Release();
   return 0;
