@@ -30,7 +30,8 @@
 #include "tests/compiler/SceneBuilder.h"
 #include "tests/compiler/SceneObjects.h"
 
-// The device's draw calls, counted on their way to the GL library.
+// The device's draw calls, counted on their way to the GL library; a multi-draw, which
+// carries several of the device's draws at once, counts as the draws it carries.
 namespace {
 long drawCalls = 0;
 template <typename Function>
@@ -44,6 +45,11 @@ void glDrawArrays(unsigned mode, int first, int count) {
   static auto next = Next<void (*)(unsigned, int, int)>("glDrawArrays");
   ++drawCalls;
   next(mode, first, count);
+}
+void glMultiDrawArrays(unsigned mode, const int* first, const int* count, int drawCount) {
+  static auto next = Next<void (*)(unsigned, const int*, const int*, int)>("glMultiDrawArrays");
+  drawCalls += drawCount;
+  next(mode, first, count, drawCount);
 }
 void glDrawElements(unsigned mode, int count, unsigned type, const void* indices) {
   static auto next = Next<void (*)(unsigned, int, unsigned, const void*)>("glDrawElements");
