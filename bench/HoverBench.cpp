@@ -31,7 +31,7 @@
 #include "tests/compiler/SceneObjects.h"
 
 // The device's draw calls, counted on their way to the GL library; a multi-draw, which
-// carries several of the device's draws at once, counts as the draws it carries.
+// carries several of the device's draws at once, is one call.
 namespace {
 long drawCalls = 0;
 template <typename Function>
@@ -48,7 +48,7 @@ void glDrawArrays(unsigned mode, int first, int count) {
 }
 void glMultiDrawArrays(unsigned mode, const int* first, const int* count, int drawCount) {
   static auto next = Next<void (*)(unsigned, const int*, const int*, int)>("glMultiDrawArrays");
-  drawCalls += drawCount;
+  ++drawCalls;
   next(mode, first, count, drawCount);
 }
 void glDrawElements(unsigned mode, int count, unsigned type, const void* indices) {
