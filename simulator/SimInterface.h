@@ -1,14 +1,24 @@
 #pragma once
+#include <atomic>
+#include <mutex>
 
 #include "geometry/Services.h"
 #include "simulator/BSPMap.h"
 #include "simulator/Robot.h"
 #include "simulator/SimTextureManager.h"
+#include "simulator/SimulationTarget.h"
 
 // The simulator's world: the robot, the compiled map and the texture table, the device they
-// draw with, and the count of triangles drawn in the current view's frame. It serves the
-// lower code as its Services while it exists.
-class SimInterface : public Services {
+// draw with, the count of triangles drawn in the current view's frame and the statistics
+// that the simulation thread publishes. It serves the lower code as its Services while it
+// exists, and it is what the simulation thread steps.
+//
+// One lock, the world lock, keeps the two threads apart: the thread holds it for each step
+// with its rendering; the user-interface thread takes it for every rendering, resizing,
+// loading, drive key and camera edit. Nobody waits for the simulation thread while holding
+// it (a step that wants the lock would never end), and it is never taken while holding the
+// device's frame lock (views take that inside it).
+class SimInterface : public Services, public SimulationTarget {
  public:
   SimInterface();
   ~SimInterface() override;
@@ -18,8 +28,24 @@ class SimInterface : public Services {
   gfx::Device* GetDevice() override { return device_; }
   void SetDevice(gfx::Device* device);
 
-  // The compiled map from its fixed path.
+  // The compiled map and then the robot from their fixed paths, under the world lock; the
+  // simulation thread is stopped first.
   void LoadMap();
+
+  // Holds the world lock for the caller's scope (the user-interface thread's renderings,
+  // resizing and camera edits).
+  std::unique_lock<std::mutex> LockWorld() { return std::unique_lock<std::mutex>(worldLock_); }
+  // Every view, under the world lock.
+  void RenderAll() override;
+  // A drive key for the robot, under the world lock; returns what Robot::OnDriveKey does.
+  int OnDriveKey(int key);
+
+  // The simulation thread: a step of the robot and a rendering of every view, the rendering
+  // timed as "Thread Rendering", all under the world lock.
+  void Step(float seconds) override;
+  void Publish(int stepsTaken, float utilisation) override;
+  int GetSimsPerSecond() const { return simsPerSecond_; }
+  float GetUtilisation() const { return utilisation_; }
 
   Robot& GetRobot() { return robot_; }
   BSPMap& GetMap() { return map_; }
@@ -31,7 +57,13 @@ class SimInterface : public Services {
   static void CountPrimitives(int triangles);
 
  private:
-  int primitiveCount_ = 0;
+  // Draws the views; the caller holds the world lock. The views are added with the shell.
+  void RenderViews();
+
+  std::mutex worldLock_;
+  std::atomic<int> simsPerSecond_{0};
+  std::atomic<float> utilisation_{0};
+  std::atomic<int> primitiveCount_{0};
   gfx::Device* device_ = nullptr;
   Robot robot_;
   BSPMap map_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/Matrix.h"
+#include "simulator/SimMatrix.h"
 
 StepRamp StepRamp::Build(const Vector3& hit, float rise, float heading, float pitch) {
   const float run = static_cast<float>(rise / std::tan(double(kSlope)));
@@ -13,10 +13,7 @@ StepRamp StepRamp::Build(const Vector3& hit, float rise, float heading, float pi
   const float top = rise > 0 ? 0 : -rise;
   const float bottom = rise > 0 ? -rise : 0;
   const Vector3 local[4] = {{half, top, 0}, {-half, top, 0}, {half, bottom, -run}, {-half, bottom, -run}};
-  Matrix turn, tilt;
-  turn.RotationY(heading);
-  tilt.RotationX(-pitch);
-  const Matrix toWorld = turn * tilt;
+  const Matrix toWorld = SimMatrix::RotationY(heading) * SimMatrix::RotationX(-pitch);
   StepRamp ramp;
   for (int k = 0; k < 4; ++k) ramp.corners[k] = hit + local[k].Transform(toWorld);
   // Corner 0 lies on the slope for both kinds; the hit itself does only for a step up (for a

@@ -6,6 +6,8 @@
 #include "geometry/Matrix.h"
 #include "geometry/RecordReader.h"
 #include "geometry/TextureSource.h"
+#include "simulator/BSPMap.h"
+#include "simulator/SimMatrix.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
 
@@ -18,6 +20,21 @@ constexpr float kTurn = 6.283f;
 // A wheel this far above the lowest one is off the ground.
 constexpr float kGroundBand = 0.5f;
 constexpr float kProbeLength = 10.0f;
+// A ground probe reaches 4 probe lengths below its top; the front wheel's 20 below.
+constexpr float kProbeReach = 4.0f;
+constexpr float kFrontProbeDepth = 20.0f;
+// The height of "no ground found".
+constexpr float kNoGround = -999999.875f;
+// The ground search goes on from just above what it found, for as long as it finds higher
+// ground, and never past this many probes.
+constexpr float kProbeRaise = 0.06f;
+constexpr float kHigher = 0.001f;
+constexpr int kMaxProbes = 100;
+// Halvings that narrow a first contact down to a few millionths of a probe.
+constexpr int kNarrowings = 24;
+// Steps of more than this make a ramp; a new ramp needs this squared distance from the last.
+constexpr float kStepHeight = 0.8f;
+constexpr float kRampSpacingSquared = 10.0f;
 
 float SquaredDistance(const Vector3& a, const Vector3& b) {
   const Vector3 d = a - b;
@@ -32,24 +49,6 @@ Vector3 OnRim(const TreadWheel& wheel, float angle) {
 }
 
 float Positive(float angle) { return angle < 0 ? angle + 360 : angle; }
-
-Matrix Scaling(float x, float y, float z) {
-  Matrix m;
-  m.Scaling(x, y, z);
-  return m;
-}
-
-Matrix Translation(const Vector3& p) {
-  Matrix m;
-  m.Translation(p.x, p.y, p.z);
-  return m;
-}
-
-Matrix Rotation(void (Matrix::*axis)(float), float angle) {
-  Matrix m;
-  (m.*axis)(angle);
-  return m;
-}
 
 // The half-transparent red quad of a ramp: x, y, z and a colour.
 struct RampVertex {
@@ -89,6 +88,19 @@ void Tread::CopyMirrored(const Tread& left) {
   std::copy(left.wheels, left.wheels + wheelCount, wheels);
   for (int k = 0; k < wheelCount; ++k) wheels[k].centre.x = -wheels[k].centre.x;
   ComputeExtremes();
+}
+
+void Tread::Clear() {
+  ReleaseMeshes();
+  beltOffset = speed = 0;
+  pitch = heading = roll = 0;
+  position = Vector3();
+  firstProbe = true;
+  frontGroundHeight = -1.0f;
+  lastRampPosition = Vector3(-10000.0f, -10000.0f, -10000.0f);
+  frontWheel = rampStart = rampCount = wheelCount = 0;
+  trackLength = 200.0f;
+  parameters = Parameters();
 }
 
 void Tread::LoadMeshes() {
@@ -200,6 +212,134 @@ Vector3 Tread::PointOnBelt(float distance) const {
   return OnRim(w, theta);
 }
 
+Matrix Tread::ProbePose() const {
+  return SimMatrix::RotationY(heading) * SimMatrix::RotationX(-pitch) * SimMatrix::Translation(position);
+}
+
+bool Tread::FindGround(const BSPMap& map, const Vector3& top, const Vector3& bottom, Vector3* hit) {
+  float best = kNoGround;
+  bool found = false;
+  Vector3 from = top;
+  for (int probe = 0; probe < kMaxProbes; ++probe) {
+    std::vector<Vector3> points;
+    if (map.ClipSegment(&from, &bottom, 0, &points)) break;
+    // The whole probe in solid: nothing to stand on below its top.
+    if (points.size() == 2 && Distance(points[0], from) == 0 && Distance(points[1], bottom) == 0) break;
+    bool higher = false;
+    for (const Vector3& p : points) {
+      if (p.y < best) continue;
+      higher = higher || !found || p.y > best + kHigher;
+      best = p.y;
+      *hit = p;
+      found = true;
+    }
+    if (!higher) break;
+    from = Vector3(hit->x, hit->y + kProbeRaise, hit->z);
+    if (from.y > top.y) break;
+  }
+  if (found) *hit = FirstContact(map, top, *hit);
+  return found;
+}
+
+// The map's clip tells where a probe enters solid space, but not always where it enters it
+// first: a solid cell behind a plane lower in the tree (the floor under a wedge) can answer
+// before the cells in front of that plane are looked at. So the way from the probe's top to
+// just above the hit must be clear; when it is not, the first contact lies above the hit and
+// is narrowed down by halving, then taken exactly where the last short piece crosses into
+// solid.
+Vector3 Tread::FirstContact(const BSPMap& map, const Vector3& top, const Vector3& hit) {
+  const Vector3 down = hit - top;
+  const float length = Distance(hit, top);
+  if (!(length > kHigher)) return hit;
+  const auto at = [&](float t) { return top + down * t; };
+  std::vector<Vector3> points;
+  Vector3 end = at(1 - kHigher / length);
+  if (map.ClipSegment(&top, &end, 0, &points)) return hit;
+  float clear = 0, solid = 1;
+  for (int i = 0; i < kNarrowings; ++i) {
+    const float middle = (clear + solid) / 2;
+    end = at(middle);
+    points.clear();
+    (map.ClipSegment(&top, &end, 0, &points) ? clear : solid) = middle;
+  }
+  const Vector3 from = at(clear), to = at(solid);
+  points.clear();
+  map.ClipSegment(&from, &to, 0, &points);
+  Vector3 first = to;
+  for (const Vector3& p : points) {
+    if (p.y > first.y) first = p;
+  }
+  return first;
+}
+
+bool Tread::Ground(const BSPMap& map, float* height, float* newPitch) {
+  const Matrix probePose = ProbePose();
+  UpdateStepRamps(map, probePose);
+  struct Contact {
+    int wheel = -1;
+    Vector3 hit{0, kNoGround, 0};
+  } highest, second;
+  for (int k = 0; k < wheelCount; ++k) {
+    const TreadWheel& wheel = wheels[k];
+    if (!wheel.onGround) continue;
+    const Vector3 top = wheel.probeTop.Transform(probePose);
+    const Vector3 bottom = (wheel.probeTop - Vector3(0, kProbeReach * wheel.probeLength, 0)).Transform(probePose);
+    Contact found{k, {}};
+    if (!HitStepRamps(top, bottom, &found.hit) && !FindGround(map, top, bottom, &found.hit)) continue;
+    if (found.hit.y >= highest.hit.y) {
+      second = highest;
+      highest = found;
+    } else if (found.hit.y >= second.hit.y) {
+      second = found;
+    }
+  }
+  *newPitch = 0;
+  if (second.wheel < 0) return false;
+  // Each contact is lifted square to the tread's tilt by the probe, the wheel and the belt.
+  const Vector3 up(0, static_cast<float>(std::cos(double(pitch))), static_cast<float>(-std::sin(double(pitch))));
+  for (const Contact* c : {&highest, &second}) {
+    TreadWheel& wheel = wheels[c->wheel];
+    wheel.contact = c->hit + up * (wheel.probeLength + wheel.radius + parameters.beltThickness);
+  }
+  const Vector3& c1 = wheels[highest.wheel].contact;
+  const Vector3& c2 = wheels[second.wheel].contact;
+  const double across = std::hypot(double(c1.x - c2.x), double(c1.z - c2.z));
+  float slope = static_cast<float>(-std::atan2(double(c1.y - c2.y), across));
+  // The highest wheel behind the second tilts the other way.
+  const Vector3 between = highest.hit - second.hit;
+  if (between.x * std::sin(heading) + between.z * std::cos(heading) < 0) slope = -slope;
+  *newPitch = slope;
+  *height = c1.y - wheels[highest.wheel].probeTop.y;
+  return true;
+}
+
+void Tread::UpdateStepRamps(const BSPMap& map, const Matrix& probePose) {
+  if (wheelCount == 0) return;
+  const TreadWheel& front = wheels[frontWheel];
+  const Vector3 top = front.probeTop.Transform(probePose);
+  const Vector3 bottom = (front.probeTop - Vector3(0, kFrontProbeDepth, 0)).Transform(probePose);
+  Vector3 hit;
+  if (HitStepRamps(top, bottom, &hit)) {
+    frontGroundHeight = hit.y;
+    return;
+  }
+  // Over empty space there is no step to measure.
+  if (!FindGround(map, top, bottom, &hit)) return;
+  const float h = hit.y;
+  const float dx = lastRampPosition.x - position.x, dz = lastRampPosition.z - position.z;
+  if (firstProbe || dx * dx + dz * dz + lastRampPosition.y * lastRampPosition.y < kRampSpacingSquared) {
+    firstProbe = false;
+    frontGroundHeight = h;
+    return;
+  }
+  const float rise = h - frontGroundHeight;
+  if (rise > kStepHeight || rise < -kStepHeight) {
+    AddStepRamp(StepRamp::Build(hit, rise, heading, pitch));
+    lastRampPosition = Vector3(position.x, 0, position.z);
+  }
+  frontGroundHeight = h;
+}
+
 bool Tread::HitStepRamps(const Vector3& from, const Vector3& to, Vector3* hit) const {
   for (int age = 0; age < rampCount; ++age) {
     if (Ramp(age).Hit(from, to, hit)) return true;
@@ -226,8 +366,8 @@ int Tread::Render(gfx::Device* device) {
   device->SetRenderState(gfx::RS_LIGHTING, 0);
   device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
   device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
-  const Matrix pose = Rotation(&Matrix::RotationZ, roll) * Rotation(&Matrix::RotationX, pitch) *
-                      Rotation(&Matrix::RotationY, heading) * Translation(position);
+  const Matrix pose = SimMatrix::RotationZ(roll) * SimMatrix::RotationX(pitch) *
+                      SimMatrix::RotationY(heading) * SimMatrix::Translation(position);
   RenderWheels(device, pose);
   const int triangles = wheelCount >= 2 ? RenderBelt(device, pose) : 0;
   device->SetTexture(0, nullptr);
@@ -235,9 +375,14 @@ int Tread::Render(gfx::Device* device) {
   return triangles;
 }
 
-// Drawn through everything, so the ramp shows where the track will climb.
+// Drawn through everything, so the ramp shows where the track will climb. The corners are
+// in the world, whatever transform the drawing before left.
 void Tread::RenderRamps(gfx::Device* device) const {
   if (rampCount == 0) return;
+  gfx::Matrix saved;
+  device->GetTransform(gfx::TS_WORLD, &saved);
+  const gfx::Matrix identity = SimMatrix::Translation(Vector3()).ToDevice();
+  device->SetTransform(gfx::TS_WORLD, &identity);
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
   device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
   device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
@@ -253,17 +398,18 @@ void Tread::RenderRamps(gfx::Device* device) const {
   }
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   device->SetRenderState(gfx::RS_ZENABLE, 1);
+  device->SetTransform(gfx::TS_WORLD, &saved);
 }
 
 void Tread::RenderWheels(gfx::Device* device, const Matrix& pose) {
   TextureSource* textures = TextureSource::Get();
-  device->SetTexture(0, textures && wheelMesh.Ready() ? textures->GetTexture(wheelMesh.Texture(0)) : nullptr);
+  device->SetTexture(0, textures ? textures->GetTexture(wheelMesh.Texture(0)) : nullptr);
   wheelMesh.Bind(device);
   for (int k = 0; k < wheelCount; ++k) {
     TreadWheel& wheel = wheels[k];
     wheel.rotation.x = wheel.Spin(beltOffset);
-    const Matrix world = Scaling(wheel.meshScale.x, wheel.meshScale.y, wheel.meshScale.z) *
-                         Rotation(&Matrix::RotationX, wheel.rotation.x) * Translation(wheel.centre) * pose;
+    const Matrix world = SimMatrix::Scaling(wheel.meshScale) *
+                         SimMatrix::RotationX(wheel.rotation.x) * SimMatrix::Translation(wheel.centre) * pose;
     const gfx::Matrix deviceWorld = world.ToDevice();
     device->SetTransform(gfx::TS_WORLD, &deviceWorld);
     wheelMesh.DrawAll(device);
@@ -277,7 +423,8 @@ int Tread::RenderBelt(gfx::Device* device, const Matrix& pose) const {
   if (!(size.x > 0 && size.y > 0 && size.z > 0 && trackLength > 0) || !linkMesh.Ready()) return 0;
   device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
   const float spacing = trackLength / kLinkCount;
-  const Matrix scale = Scaling(wheels[0].width / (2 * size.x), parameters.beltThickness / size.y, (spacing / 2) / size.z);
+  const Matrix scale =
+      SimMatrix::Scaling(Vector3(wheels[0].width / (2 * size.x), parameters.beltThickness / size.y, (spacing / 2) / size.z));
   TextureSource* textures = TextureSource::Get();
   device->SetTexture(0, textures ? textures->GetTexture(linkMesh.Texture(0)) : nullptr);
   linkMesh.Bind(device);
@@ -288,7 +435,7 @@ int Tread::RenderBelt(gfx::Device* device, const Matrix& pose) const {
     if (s > trackLength) s -= trackLength;
     const Vector3 current = PointOnBelt(s);
     const float slope = static_cast<float>(-std::atan2(double(previous.y - current.y), double(previous.z - current.z)));
-    const Matrix world = scale * Rotation(&Matrix::RotationX, slope) * Translation((previous + current) * 0.5f) * pose;
+    const Matrix world = scale * SimMatrix::RotationX(slope) * SimMatrix::Translation((previous + current) * 0.5f) * pose;
     const gfx::Matrix deviceWorld = world.ToDevice();
     device->SetTransform(gfx::TS_WORLD, &deviceWorld);
     linkMesh.DrawAll(device);

@@ -4,6 +4,7 @@
 #include "simulator/StepRamp.h"
 #include "simulator/TreadWheel.h"
 
+class BSPMap;
 class Matrix;
 class RecordReader;
 namespace gfx {
@@ -38,6 +39,8 @@ class Tread {
   void Read(RecordReader& reader);
   // The same parameters and wheels as `left` with every centre's x negated.
   void CopyMirrored(const Tread& left);
+  // Back to a tread without wheels, belt, ramps, pose or models, as constructed.
+  void Clear();
   // The link and wheel models.
   void LoadMeshes();
   void ReleaseMeshes();
@@ -53,6 +56,15 @@ class Tread {
   void ComputeBeltPath();
   // The point `distance` along the belt, in the robot's frame.
   Vector3 PointOnBelt(float distance) const;
+
+  // Ground contact for one step, probed from the pose of the previous step: the two highest
+  // grounded wheels over the floor (or a ramp) give the pitch and the height of the robot's
+  // origin. False, with the pitch 0 and the height untouched, when fewer than two wheels
+  // find ground.
+  bool Ground(const BSPMap& map, float* height, float* newPitch);
+  // Lays a ramp where the front wheel's probe finds the floor more than 0.8 higher or lower
+  // than before, unless the tread is still within the square root of 10 of the last ramp.
+  void UpdateStepRamps(const BSPMap& map, const Matrix& probePose);
 
   // The first live ramp that the segment crosses, oldest first.
   bool HitStepRamps(const Vector3& from, const Vector3& to, Vector3* hit) const;
@@ -88,6 +100,10 @@ class Tread {
   void RenderWheels(gfx::Device* device, const Matrix& pose);
   int RenderBelt(gfx::Device* device, const Matrix& pose) const;
   int SegmentAt(float distance) const;
+  Matrix ProbePose() const;
+  // The top of the solid that the probe from `top` down to `bottom` meets first.
+  static bool FindGround(const BSPMap& map, const Vector3& top, const Vector3& bottom, Vector3* hit);
+  static Vector3 FirstContact(const BSPMap& map, const Vector3& top, const Vector3& hit);
 
   int frontWheel = 0;
   StepRamp ramps[2];

@@ -9,7 +9,9 @@
 
 #include "platform/sys/Clock.h"
 #include "platform/ui/Application.h"
+#include "simulator/SimInterface.h"
 #include "simulator/SimulationTarget.h"
+#include "tests/simulator/RobotWorld.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
@@ -210,4 +212,61 @@ TEST(SimulationThread, BoxesRaisedOnTheThreadReachTheUiThreadOnce) {
   }
   ui::Application::ProcessEvents();
   EXPECT_EQ((std::vector<std::string>{"on the user-interface thread", "Failed Vertex Buffer"}), boxes.texts());
+}
+
+namespace {
+
+// The world stepped by the thread, one step held up for 300 ms, counting the steps that run
+// at once.
+class SlowWorld : public SimulationTarget {
+ public:
+  explicit SlowWorld(SimInterface& world) : world_(world) {}
+  void Step(float seconds) override {
+    const int inside = ++inside_;
+    if (inside > mostAtOnce) mostAtOnce = inside;
+    world_.Step(seconds);
+    if (++steps == 3) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    --inside_;
+  }
+  void Publish(int stepsTaken, float utilisation) override { world_.Publish(stepsTaken, utilisation); }
+
+  std::atomic<int> steps{0};
+  std::atomic<int> mostAtOnce{0};
+
+ private:
+  SimInterface& world_;
+  std::atomic<int> inside_{0};
+};
+
+}  // namespace
+
+// While the thread steps the robot, the user-interface thread renders, drives the robot and
+// reads the statistics, and stops and restarts the thread, once in the middle of the slow
+// step: there is only ever one loop, and nothing races.
+TEST(SimulationThreadWorld, UserInterfaceWorkMeanwhile) {
+  ui::Application::EnsureQt();
+  RobotWorld world;
+  world.Load(RobotWorld::Floor(), {0, 0, 0}, {{0, 0, 0}, {0, 0, 100}, {50, 0, 100}});
+  ASSERT_TRUE(world.robot().IsLoaded());
+  const float heading = world.robot().GetRotation().y;
+  SlowWorld target(world.world);
+  SimulationThread thread(target);
+  for (int round = 0; round < 3; ++round) {
+    thread.ToggleSimulation();
+    for (int i = 0; i < 20; ++i) {
+      world.world.RenderAll();
+      EXPECT_EQ(0, world.world.OnDriveKey(i % 2 ? Robot::kUp : Robot::kLeft));
+      EXPECT_GE(world.world.GetSimsPerSecond(), 0);
+      EXPECT_GE(world.world.GetUtilisation(), -1.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    thread.ToggleSimulation();
+    const float stopped = world.robot().GetRotation().y;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(stopped, world.robot().GetRotation().y);
+  }
+  EXPECT_GT(target.steps, 3);
+  EXPECT_EQ(1, target.mostAtOnce);
+  // Turning toward the route, which lies behind it.
+  EXPECT_NE(heading, world.robot().GetRotation().y);
 }

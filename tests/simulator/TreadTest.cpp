@@ -7,6 +7,8 @@
 
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
+#include "tests/compiler/SceneObjects.h"
+#include "tests/simulator/RobotWorld.h"
 
 namespace {
 
@@ -16,10 +18,10 @@ struct WheelSpec {
   bool departureSide = false, arrivalSide = false, reverseArc = false;
 };
 
-// A tread block: belt thickness 0.3, link extents (2, 1, 2), the wheels given.
-std::string TreadBlock(const std::vector<WheelSpec>& wheels, int count = -1) {
+// A tread block: belt thickness 0.3, link extents (2, 1, 2) unless given, the wheels given.
+std::string TreadBlock(const std::vector<WheelSpec>& wheels, int count = -1, const Vector3& link = {2, 1, 2}) {
   RecordWriter out;
-  for (float p : {0.0f, 0.3f, 0.0f, 2.0f, 1.0f, 2.0f}) out.F32(p);
+  for (float p : {0.0f, 0.3f, 0.0f, link.x, link.y, link.z}) out.F32(p);
   out.U16(static_cast<uint16_t>(count < 0 ? wheels.size() : count));
   for (const WheelSpec& w : wheels) {
     out.U16(w.departureSide);
@@ -202,4 +204,145 @@ TEST(TreadDirection, SpeedFollowsTheSign) {
     tread.SetDirection(c.direction);
     EXPECT_EQ(c.speed, tread.speed) << c.direction;
   }
+}
+
+namespace {
+
+// A tread of two grounded wheels 6 apart (the front one at z = 3) probing the maps of
+// RobotWorld.
+class TreadGround : public ::testing::Test {
+ protected:
+  void SetUp() override { Load(tread, TreadBlock({{1, {4, 0, -3}}, {1, {4, 0, 3}}})); }
+
+  void Use(MapBytes map) { world.Load(std::move(map), {0, 0, 0}); }
+  bool Probe(const Vector3& position, float heading, float* height, float* pitch) {
+    tread.position = position;
+    tread.heading = heading;
+    return tread.Ground(world.map(), height, pitch);
+  }
+
+  RobotWorld world;
+  Tread tread;
+};
+
+}  // namespace
+
+TEST_F(TreadGround, HeightAndPitchFromTheTwoHighestWheels) {
+  const struct {
+    const char* name;
+    MapBytes map;
+    Vector3 position;
+    float heading;
+    bool found;
+    float height, pitch;
+  } cases[] = {
+      // A plain floor: the search stops once it finds nothing higher.
+      {"plain floor", RobotWorld::Floor(), {0, 5, 0}, 0, true, 1.3f, 0},
+      {"plain floor, far above", RobotWorld::Floor(), {0, 29, 0}, 0, true, 1.3f, 0},
+      // No floor within the probes' 40 units, and probes wholly inside solid.
+      {"empty space below", RobotWorld::Floor(), {0, 60, 0}, 0, false, 7, 0},
+      {"inside solid", RobotWorld::Floor(), {0, -60, 0}, 0, false, 7, 0},
+      // Front wheel on a step of 1, rear wheel below: nose up, the height from the front.
+      {"climbing", RobotWorld::Step(10, 1), {0, 1.3f, 8}, 0, true, 2.3f, -0.16514868f},
+      // A wedge whose solid lies in front of the floor's plane in the tree: the first contact
+      // along each probe, not the floor that the tree answers with first.
+      {"on a wedge", RobotWorld::Platform(), {40, 5, 0}, 1.5707964f, true, 1.3f + 26.0f / 15, -0.13255153f},
+      // Facing the other way the highest wheel is behind: the pitch changes sign.
+      {"backing up", RobotWorld::Step(10, 1), {0, 1.3f, 12}, 3.1415927f, true, 2.3f, 0.16514868f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(c.map);
+    float height = 7, pitch = 7;
+    EXPECT_EQ(c.found, Probe(c.position, c.heading, &height, &pitch));
+    EXPECT_NEAR(c.height, height, 1e-4);
+    EXPECT_NEAR(c.pitch, pitch, 1e-4);
+  }
+}
+
+TEST_F(TreadGround, OneGroundedWheelGivesNoHeightAndNoPitch) {
+  Load(tread, TreadBlock({{1, {4, 0, -3}}, {1, {4, 1, 3}}}));
+  Use(RobotWorld::Floor());
+  float height = 7, pitch = 7;
+  EXPECT_FALSE(Probe({0, 5, 0}, 0, &height, &pitch));
+  EXPECT_EQ(7, height);
+  EXPECT_EQ(0, pitch);
+}
+
+// The front wheel's probe meets a step: more than 0.8 lays a ramp, once the tread is the
+// square root of 10 away from the last one; a third ramp replaces the oldest.
+TEST_F(TreadGround, StepsLayRamps) {
+  for (float rise : {0.8f, 0.81f}) {
+    SCOPED_TRACE(rise);
+    Use(RobotWorld::Step(10, rise));
+    Tread fresh;
+    Load(fresh, TreadBlock({{1, {4, 0, -3}}, {1, {4, 0, 3}}}));
+    float height, pitch;
+    // From this height the probe meets the plane at 0.8 without rounding (from most, a step
+    // of 0.8 measures a few 1e-7 higher).
+    fresh.position = Vector3(0, 3, 6);
+    fresh.Ground(world.map(), &height, &pitch);
+    EXPECT_NEAR(0, fresh.frontGroundHeight, 1e-6);
+    fresh.position = Vector3(0, 3, 7.5f);
+    fresh.Ground(world.map(), &height, &pitch);
+    EXPECT_NEAR(rise, fresh.frontGroundHeight, 1e-6);
+    EXPECT_EQ(rise > 0.8f ? 1 : 0, fresh.RampCount());
+  }
+  Use(RobotWorld::Step(10, 0.81f));
+  float height, pitch;
+  for (float z : {6.0f, 7.5f, 5.5f}) Probe({0, 1.3f, z}, 0, &height, &pitch);
+  // Back down within the square root of 10 of the ramp: no ramp for the step down.
+  EXPECT_EQ(1, tread.RampCount());
+  Probe({0, 1.3f, 11.5f}, 0, &height, &pitch);
+  EXPECT_EQ(2, tread.RampCount());
+  Probe({0, 1.3f, 6}, 0, &height, &pitch);
+  ASSERT_EQ(2, tread.RampCount());
+  // The second step up's ramp, then the step down's; the first is gone.
+  EXPECT_NEAR(0.81f, tread.Ramp(0).point.y, 1e-5);
+  EXPECT_NEAR(14.5f, tread.Ramp(0).point.z, 1e-5);
+  EXPECT_NEAR(0.81f, tread.Ramp(1).point.y, 1e-5);
+  EXPECT_NEAR(9, tread.Ramp(1).point.z, 1e-5);
+  EXPECT_NEAR(0, tread.Ramp(1).corners[2].y, 1e-5);
+}
+
+// Drawing answers the belt links' triangles: none for links of no extent, none without
+// wheels, whose tread finds no ground either.
+TEST(TreadRender, LinksOnlyWithExtentAndWheels) {
+  RobotWorld world;
+  gfx::Device* device = scene_objects::SharedDevice();
+  if (!device) GTEST_SKIP() << "no device";
+  world.world.SetDevice(device);
+  const std::vector<WheelSpec> wheels = {{1, {4, 0, -3}}, {1, {4, 0, 3}}};
+  const struct {
+    const char* name;
+    std::string block;
+    bool drawn;
+  } cases[] = {
+      {"links (2, 1, 2)", TreadBlock(wheels), true},
+      {"link extent y 0", TreadBlock(wheels, -1, {2, 0, 2}), false},
+      {"link extent x -1", TreadBlock(wheels, -1, {-1, 1, 2}), false},
+      {"no wheels", TreadBlock({}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tread tread;
+    Load(tread, c.block);
+    tread.LoadMeshes();
+    int triangles = -1;
+    scene_objects::DrawView(device, {-20, 5, 0}, {0, 0, 0}, [&] { triangles = tread.Render(device); });
+    if (c.drawn) {
+      EXPECT_GT(triangles, 0);
+      EXPECT_EQ(0, triangles % Tread::kLinkCount);
+    } else {
+      EXPECT_EQ(0, triangles);
+    }
+  }
+  Tread bare;
+  Load(bare, TreadBlock({}));
+  world.Load(RobotWorld::Floor(), {0, 0, 0});
+  float height = 7, pitch = 7;
+  bare.position = Vector3(0, 5, 0);
+  EXPECT_FALSE(bare.Ground(world.map(), &height, &pitch));
+  EXPECT_EQ(7, height);
+  EXPECT_EQ(0, bare.RampCount());
 }
