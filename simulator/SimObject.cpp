@@ -12,6 +12,7 @@
 #include "platform/sys/MessageBox.h"
 #include "platform/sys/Rand.h"
 #include "simulator/SimInterface.h"
+#include "simulator/SimMatrix.h"
 #include "simulator/SimTextureManager.h"
 
 namespace {
@@ -24,23 +25,7 @@ constexpr size_t kFrameVertexBytes = 3 * sizeof(float);
 constexpr size_t kFrameMatrixBytes = 12 * sizeof(float);
 constexpr uint32_t kHullAlpha = 0x7F000000;
 
-Matrix Rotation(void (Matrix::*axis)(float), float angle) {
-  Matrix m;
-  (m.*axis)(angle);
-  return m;
-}
-
-Matrix Translation(const float v[3]) {
-  Matrix m;
-  m.Translation(v[0], v[1], v[2]);
-  return m;
-}
-
-Matrix Scaling(const float v[3]) {
-  Matrix m;
-  m.Scaling(v[0], v[1], v[2]);
-  return m;
-}
+Vector3 Of(const float v[3]) { return Vector3(v[0], v[1], v[2]); }
 
 void ReadFloats(RecordReader& reader, float* out, int count) {
   for (int i = 0; i < count; ++i) out[i] = reader.F32();
@@ -136,8 +121,8 @@ bool SimObject::ReadHull(RecordReader& reader) {
   bounds.Compute();
   std::fill(std::begin(rotation), std::end(rotation), 0.0f);
   std::fill(std::begin(position), std::end(position), 0.0f);
-  const Matrix bake = Scaling(pose) * Rotation(&Matrix::RotationX, pose[6]) * Rotation(&Matrix::RotationY, pose[7]) *
-                      Rotation(&Matrix::RotationZ, pose[8]) * Translation(pose + 3);
+  const Matrix bake = SimMatrix::Scaling(Of(pose)) * SimMatrix::RotationX(pose[6]) * SimMatrix::RotationY(pose[7]) *
+                      SimMatrix::RotationZ(pose[8]) * SimMatrix::Translation(Of(pose + 3));
   bounds.centre = GetPosition();
   hullIndices.assign(size_t(indexCount), 0);
   for (uint16_t& index : hullIndices) {
@@ -319,8 +304,8 @@ void SimObject::CreateBuffers() {
 // Pose and drawing
 
 Matrix SimObject::WorldMatrix() const {
-  return Rotation(&Matrix::RotationX, rotation[0]) * Rotation(&Matrix::RotationY, rotation[1]) *
-         Rotation(&Matrix::RotationZ, rotation[2]) * Translation(position);
+  return SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]) *
+         SimMatrix::RotationZ(rotation[2]) * SimMatrix::Translation(Of(position));
 }
 
 void SimObject::UpdateWorld() {
@@ -340,11 +325,11 @@ void SimObject::DrawMeshes() {
   gfx::Device* device = Services::Get().GetDevice();
   gfx::Matrix saved;
   device->GetTransform(gfx::TS_WORLD, &saved);
-  const Matrix world = Scaling(modelScale) * Translation(modelPosition) *
-                       Rotation(&Matrix::RotationX, modelRotation[0]) * Rotation(&Matrix::RotationY, modelRotation[1]) *
-                       Rotation(&Matrix::RotationZ, modelRotation[2]) * Rotation(&Matrix::RotationZ, rotation[2]) *
-                       Rotation(&Matrix::RotationX, rotation[0]) * Rotation(&Matrix::RotationY, rotation[1]) *
-                       Translation(position);
+  const Matrix world = SimMatrix::Scaling(Of(modelScale)) * SimMatrix::Translation(Of(modelPosition)) *
+                       SimMatrix::RotationX(modelRotation[0]) * SimMatrix::RotationY(modelRotation[1]) *
+                       SimMatrix::RotationZ(modelRotation[2]) * SimMatrix::RotationZ(rotation[2]) *
+                       SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]) *
+                       SimMatrix::Translation(Of(position));
   const gfx::Matrix deviceWorld = world.ToDevice();
   device->SetTransform(gfx::TS_WORLD, &deviceWorld);
   buffers.Bind(device);
