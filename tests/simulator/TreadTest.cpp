@@ -7,6 +7,8 @@
 
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
+#include "platform/gfx/Device.h"
+#include "simulator/SimMatrix.h"
 #include "tests/compiler/SceneObjects.h"
 #include "tests/simulator/RobotWorld.h"
 
@@ -345,4 +347,26 @@ TEST(TreadRender, LinksOnlyWithExtentAndWheels) {
   EXPECT_FALSE(bare.Ground(world.map(), &height, &pitch));
   EXPECT_EQ(7, height);
   EXPECT_EQ(0, bare.RampCount());
+}
+
+// A ramp is drawn half-transparent red where it lies in the world, whatever world transform
+// the drawing before left.
+TEST(TreadRender, RampsShowWhereTheyLie) {
+  RobotWorld world;
+  gfx::Device* device = scene_objects::SharedDevice();
+  if (!device) GTEST_SKIP() << "no device";
+  world.world.SetDevice(device);
+  Tread tread;
+  tread.AddStepRamp(StepRamp::Build(Vector3(0, 1, 1), 2, 0, 0));
+  const scene_objects::Window& window = scene_objects::DrawView(device, {0, 6, -10}, {0, 0, 0}, [&] {
+    const gfx::Matrix away = SimMatrix::Translation(Vector3(100, 0, 0)).ToDevice();
+    device->SetTransform(gfx::TS_WORLD, &away);
+    tread.Render(device);
+  });
+  ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
+  const uint32_t centre = window.pixels[120 * 320 + 160];
+  EXPECT_GT((centre >> 16) & 0xFF, 120u);
+  EXPECT_LT((centre >> 8) & 0xFF, 60u);
+  // Outside the ramp the background stays.
+  EXPECT_EQ(0x303080u, window.pixels[5 * 320 + 5] & 0xFFFFFF);
 }
