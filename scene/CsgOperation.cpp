@@ -226,7 +226,9 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     if (tree.deleted[i]) continue;
     const CsgPolygon& polygon = tree.polygons[i];
     if (polygon.owner != target || cut[polygon.ownerIndex]) {
-      rebuilt.push_back(polygon);
+      // A piece narrower than twice the band a needle falls in has no side that rounding its
+      // corners to float keeps: it is a fin between two faces, or half of one.
+      if (!tree.planeTable->Thin(CsgPlaneTable::Corners(polygon), 8)) rebuilt.push_back(polygon);
     } else if (!taken[polygon.ownerIndex]) {
       rebuilt.push_back(target->worldPolygons[polygon.ownerIndex]);
       taken[polygon.ownerIndex] = true;

@@ -59,6 +59,28 @@ CsgPlaneTable::Plane CsgPlaneTable::Through(const Vector3& point, const Vector3&
   return plane;
 }
 
+bool CsgPlaneTable::Meet(int a, int b, int c, Point* point) const {
+  int e[3] = {a, b, c};
+  std::sort(e, e + 3);
+  if (e[0] == e[1] || e[1] == e[2]) return false;
+  const Plane& p = planes_[e[0]];
+  const Plane& q = planes_[e[1]];
+  const Plane& r = planes_[e[2]];
+  auto cross = [](const double u[3], const double v[3], double out[3]) {
+    out[0] = u[1] * v[2] - u[2] * v[1];
+    out[1] = u[2] * v[0] - u[0] * v[2];
+    out[2] = u[0] * v[1] - u[1] * v[0];
+  };
+  double qr[3], rp[3], pq[3];
+  cross(q.n, r.n, qr);
+  cross(r.n, p.n, rp);
+  cross(p.n, q.n, pq);
+  const double determinant = p.n[0] * qr[0] + p.n[1] * qr[1] + p.n[2] * qr[2];
+  if (std::fabs(determinant) < 1e-12) return false;
+  for (int k = 0; k < 3; ++k) (*point)[k] = (p.w * qr[k] + q.w * rp[k] + r.w * pq[k]) / determinant;
+  return true;
+}
+
 int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
   Plane own;
   *side = 1;
@@ -90,7 +112,7 @@ double CsgPlaneTable::Magnitude(const std::vector<BrushPolygon>& polygons) {
   return largest;
 }
 
-bool CsgPlaneTable::Thin(const std::vector<Point>& corners) const {
+bool CsgPlaneTable::Thin(const std::vector<Point>& corners, double roundings) const {
   if (corners.size() < 3) return true;
   double n[3], sum[3], longest = 0;
   Sums(corners, n, sum);
@@ -101,5 +123,5 @@ bool CsgPlaneTable::Thin(const std::vector<Point>& corners) const {
     longest = std::max(longest, Length(d));
   }
   // Twice the area over the longest edge: the polygon's width across that edge.
-  return Length(n) < 4 * band_ * longest;
+  return Length(n) < roundings * band_ * longest;
 }

@@ -54,13 +54,20 @@ class CsgPlaneTable {
   // plane crossing at a shallow angle meets the face some way off from where it meets the
   // plane. Flatter faces stay whole, which the cuts of later steps along them rely on.
   bool Warped(const Plane& fit) const { return fit.thickness > std::max(band_ / 4, 1e-6); }
-  // Whether the polygon is narrower everywhere than a few times the rounding of float
+  // Whether the polygon is narrower everywhere than roundings times the rounding of float
   // coordinates: a needle that bounds no volume, whose plane could point anywhere.
-  bool Thin(const std::vector<Point>& corners) const;
+  bool Thin(const std::vector<Point>& corners, double roundings = 4) const;
   // The entry that holds every corner (within its own thickness and the polygon's) and faces
   // nearly along or against it, appended when there is none; -1 for a polygon without area.
   // *side is -1 when the polygon faces against the entry, else 1.
   int Find(const std::vector<Point>& corners, int* side);
+  const Plane& Entry(int entry) const { return planes_[entry]; }
+  // The point where three entries meet, false when they share no single point. The same three
+  // entries give the same point whichever order they come in, so that a corner two polygons
+  // make by cutting each other is one point for both.
+  bool Meet(int a, int b, int c, Point* point) const;
+  // How far a corner of a polygon may lie from a line it was rounded from.
+  double Rounding() const { return band_; }
   // The entry turned to face along side.
   Plane Oriented(int entry, int side) const { return side < 0 ? planes_[entry].Flipped() : planes_[entry]; }
 

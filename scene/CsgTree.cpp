@@ -70,37 +70,86 @@ BspVertex Crossing(const BspVertex& a, const BspVertex& b, const Point& pa, cons
                    {0, 0}};
 }
 
-void SplitBy(const CsgPolygon& polygon, const Plane& plane, double on, CsgPolygon* front, CsgPolygon* back) {
+// Whether p lies on the segment a b within tolerance of its line.
+bool OnSegment(const Point& p, const Point& a, const Point& b, double tolerance) {
+  double d[3], q[3], dd = 0, dq = 0;
+  for (int k = 0; k < 3; ++k) {
+    d[k] = b[k] - a[k];
+    q[k] = p[k] - a[k];
+    dd += d[k] * d[k];
+    dq += d[k] * q[k];
+  }
+  if (!(dd > 0) || dq < 0 || dq > dd) return false;
+  double off = 0;
+  for (int k = 0; k < 3; ++k) off += (q[k] - d[k] * dq / dd) * (q[k] - d[k] * dq / dd);
+  return off <= tolerance * tolerance;
+}
+
+// How a polygon is cut: by which plane, within what distance a corner counts as on it, and
+// where the crossings of its edges go. With a table, an edge whose neighbouring face is
+// known is crossed where the polygon's plane, that face's and the splitter's meet: the cut
+// of the other brush's face along the same three planes then ends at the same point, where
+// corners rounded to float could put two interpolated crossings far apart along a plane
+// crossing at a shallow angle.
+struct Cut {
+  const Plane& plane;
+  double on;
+  const CsgPlaneTable* table = nullptr;
+  int entry = -1;
+};
+
+bool MetCrossing(const CsgPolygon& polygon, int edge, const Point& pa, const Point& pb, const Cut& cut,
+                 Point* exact) {
+  if (!cut.table || cut.entry < 0 || polygon.plane < 0 || polygon.edgePlanes.size() != polygon.vertices.size() ||
+      polygon.edgePlanes[edge] < 0)
+    return false;
+  Point met;
+  if (!cut.table->Meet(polygon.plane, polygon.edgePlanes[edge], cut.entry, &met) ||
+      !OnSegment(met, pa, pb, 16 * cut.table->Rounding()))
+    return false;
+  *exact = met;
+  return true;
+}
+
+void SplitBy(const CsgPolygon& polygon, const Cut& cut, CsgPolygon* front, CsgPolygon* back) {
   const std::vector<Point> corners = CornersOf(polygon);
   const int n = polygon.VertexCount();
   std::vector<double> distance(n);
   std::vector<CsgTree::Side> side(n);
   for (int i = 0; i < n; ++i) {
-    distance[i] = plane.Distance(corners[i]);
-    side[i] = SideOf(distance[i], on);
+    distance[i] = cut.plane.Distance(corners[i]);
+    side[i] = SideOf(distance[i], cut.on);
   }
   for (CsgPolygon* part : {front, back}) {
     part->vertices.clear();
     part->exact.clear();
+    part->edgePlanes.clear();
   }
-  auto add = [](CsgPolygon* part, const BspVertex& v, const Point& p) {
+  // Each corner of a part is followed by the rest of the polygon's edge, or by the cut.
+  auto add = [](CsgPolygon* part, const BspVertex& v, const Point& p, int along) {
     part->vertices.push_back(v);
     part->exact.push_back(p);
+    part->edgePlanes.push_back(along);
   };
+  const bool known = polygon.edgePlanes.size() == static_cast<size_t>(n);
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
+    const int edge = known ? polygon.edgePlanes[i] : -1;
     const BspVertex& vi = polygon.vertices[i];
     if (side[i] == CsgTree::kOn) {
-      add(front, vi, corners[i]);
-      add(back, vi, corners[i]);
+      add(front, vi, corners[i], side[j] == CsgTree::kBack ? cut.entry : edge);
+      add(back, vi, corners[i], side[j] == CsgTree::kFront ? cut.entry : edge);
       continue;
     }
-    add(side[i] == CsgTree::kFront ? front : back, vi, corners[i]);
+    CsgPolygon* here = side[i] == CsgTree::kFront ? front : back;
+    add(here, vi, corners[i], edge);
     if (side[j] == CsgTree::kOn || side[j] == side[i]) continue;
     Point exact;
-    const BspVertex v = Crossing(vi, polygon.vertices[j], corners[i], corners[j], distance[i], distance[j], &exact);
-    add(front, v, exact);
-    add(back, v, exact);
+    BspVertex v = Crossing(vi, polygon.vertices[j], corners[i], corners[j], distance[i], distance[j], &exact);
+    if (MetCrossing(polygon, i, corners[i], corners[j], cut, &exact))
+      for (int k = 0; k < 3; ++k) v.position[k] = static_cast<float>(exact[k]);
+    add(here, v, exact, cut.entry);
+    add(here == front ? back : front, v, exact, edge);
   }
   for (CsgPolygon* part : {front, back}) {
     part->normal = polygon.normal;
@@ -146,7 +195,7 @@ void CsgTree::Split(const CsgPolygon& polygon, const Vector3& planePoint, const 
                     CsgPolygon* front, CsgPolygon* back) {
   const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
   const CsgPlaneTable::Plane plane = CsgPlaneTable::Through(planePoint, planeNormal);
-  SplitBy(polygon, plane, table.OnPlane(plane, true), front, back);
+  SplitBy(polygon, Cut{plane, table.OnPlane(plane, true)}, front, back);
 }
 
 CsgPlane CsgTree::PlaneOf(const CsgPolygon& splitter) const {
@@ -224,11 +273,35 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
   std::erase_if(list, [this](const CsgPolygon& p) {
     return !HasNormal(p) || p.plane < 0 || planeTable->Thin(p.exact);
   });
+  FindEdgePlanes(list);
   polygons.clear();
   deleted.clear();
   root = NewNode();
   BuildNode(root, std::move(list));
   changed = 0;
+}
+
+void CsgTree::FindEdgePlanes(List& list) const {
+  for (CsgPolygon& polygon : list) {
+    polygon.edgePlanes.assign(polygon.VertexCount(), -1);
+    for (int i = 0; i < polygon.VertexCount(); ++i) polygon.edgePlanes[i] = EdgePlane(list, polygon, i);
+  }
+}
+
+int CsgTree::EdgePlane(const List& list, const CsgPolygon& polygon, int edge) const {
+  const Point& a = polygon.exact[edge];
+  const Point& b = polygon.exact[(edge + 1) % polygon.VertexCount()];
+  int best = -1;
+  double nearest = 0;
+  for (const CsgPolygon& other : list) {
+    if (other.owner != polygon.owner || other.plane == polygon.plane) continue;
+    const Plane& entry = planeTable->Entry(other.plane);
+    const double distance = std::max(std::fabs(entry.Distance(a)), std::fabs(entry.Distance(b)));
+    if (distance > planeTable->OnPlane(entry, true) || (best >= 0 && distance >= nearest)) continue;
+    best = other.plane;
+    nearest = distance;
+  }
+  return best;
 }
 
 int CsgTree::NewNode() {
@@ -296,7 +369,8 @@ void CsgTree::BuildNode(int node, List list) {
       default: {
         CsgPolygon frontPart, backPart;
         const Plane splitter = NodePlane(plane);
-        SplitBy(polygon, splitter, planeTable->OnPlane(splitter, true), &frontPart, &backPart);
+        SplitBy(polygon, Cut{splitter, planeTable->OnPlane(splitter, true), planeTable.get(), plane.entry}, &frontPart,
+                &backPart);
         frontPart.usedAsSplitter = backPart.usedAsSplitter = polygon.usedAsSplitter;
         // A corner that rounding left just past the plane cuts off a needle: it is left out.
         if (!planeTable->Thin(frontPart.exact)) front.push_back(std::move(frontPart));
@@ -361,7 +435,9 @@ void CsgTree::ClipPolygons(int node, const int* indices, int count, CsgTree* tar
       default: {
         CsgPolygon frontPart, backPart;
         const Plane splitter = NodePlane(plane);
-        SplitBy(polygon, splitter, planeTable->OnPlane(splitter, false), &frontPart, &backPart);
+        SplitBy(polygon, Cut{splitter, planeTable->OnPlane(splitter, false), shared ? planeTable.get() : nullptr,
+                             plane.entry},
+                &frontPart, &backPart);
         target->deleted[index] = kSplit;
         front.push_back(target->AddPolygon(frontPart));
         back.push_back(target->AddPolygon(backPart));
@@ -390,6 +466,8 @@ void CsgTree::Invert() {
     if (v.size() > 1) std::reverse(v.begin() + 1, v.end());
     std::vector<CsgPlaneTable::Point>& exact = polygons[i].exact;
     if (exact.size() > 1) std::reverse(exact.begin() + 1, exact.end());
+    // The edge from corner i to i + 1 now runs between the corners that ended edge n - 1 - i.
+    std::reverse(polygons[i].edgePlanes.begin(), polygons[i].edgePlanes.end());
     polygons[i].normal = polygons[i].normal * -1.0f;
   }
 }

@@ -21,6 +21,10 @@ struct CsgPolygon : BrushPolygon {
   // The corners in double precision, which decide sides and cuts; the vertices hold them
   // rounded. Empty for a polygon added from elsewhere, whose vertices count as exact.
   std::vector<CsgPlaneTable::Point> exact;
+  // The plane-table entry of the face each edge (corner i to corner i + 1) runs along: the
+  // neighbouring face, or the splitter that cut it; -1 unknown. A cut crossing the edge
+  // meets it where the three planes meet.
+  std::vector<int> edgePlanes;
 };
 
 struct CsgPlane {
@@ -116,6 +120,9 @@ class CsgTree {
   // which lie on theirs: the cut of such a face along a plane crossing it at a shallow angle
   // then runs where the other brush's cut runs.
   List Flattened(List list) const;
+  // Gives every polygon's edges the entry of the face of the same brush they run along.
+  void FindEdgePlanes(List& list) const;
+  int EdgePlane(const List& list, const CsgPolygon& polygon, int edge) const;
   void BuildNode(int node, List list);
   int ChooseSplitter(List& list) const;
   CsgPlane PlaneOf(const CsgPolygon& splitter) const;

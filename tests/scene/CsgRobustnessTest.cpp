@@ -9,10 +9,12 @@ namespace {
 
 // Each case used to come out open, with a face too many or too few, or with faces on the
 // wrong side: nearly coplanar faces of turned boxes, and a chain of unions where a face lay
-// on a face of the result so far.
+// on a face of the result so far; a crack where a turned box's top face crossed the target's at
+// a shallow angle; a fin of zero width left by a chain of carves.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
-                           "rot-small-orientation", "slab-closure", "axis-union-chain"}) {
+                           "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
+                           "carve5-fin"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
