@@ -1,5 +1,6 @@
 #include "scene/CsgOperation.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,41 @@ bool PolygonsCross(const BrushData& a, const BrushData& b) {
 bool SpheresMeet(CSGObject* a, CSGObject* b) {
   const float distance = Distance(a->GetSphere()->centre, b->GetSphere()->centre);
   return distance < static_cast<float>(a->GetSphere()->radius + b->GetSphere()->radius);
+}
+
+using Corner = std::array<float, 3>;
+
+std::vector<Corner> CornersOf(const BrushPolygon& polygon) {
+  std::vector<Corner> corners;
+  for (const BspVertex& v : polygon.vertices) corners.push_back({v.position[0], v.position[1], v.position[2]});
+  return corners;
+}
+
+// Whether b runs through a's corners the other way round.
+bool Reversed(const std::vector<Corner>& a, const std::vector<Corner>& b) {
+  const size_t n = a.size();
+  if (b.size() != n || n == 0) return false;
+  for (size_t start = 0; start < n; ++start) {
+    if (b[start] != a[0]) continue;
+    bool same = true;
+    for (size_t i = 1; i < n && same; ++i) same = b[(start + n - i) % n] == a[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+// Leaves out every pair of faces with the same corners facing opposite ways: a fin between
+// a face and the other brush's face under it, which lie apart by less than float coordinates
+// can tell; the rest of the surface closes without them.
+void DropFins(std::vector<BrushPolygon>* polygons) {
+  std::vector<std::vector<Corner>> corners;
+  for (const BrushPolygon& polygon : *polygons) corners.push_back(CornersOf(polygon));
+  std::vector<bool> fin(polygons->size(), false);
+  for (size_t i = 0; i < corners.size(); ++i)
+    for (size_t k = i + 1; k < corners.size() && !fin[i]; ++k)
+      if (!fin[k] && Reversed(corners[i], corners[k])) fin[i] = fin[k] = true;
+  size_t index = 0;
+  std::erase_if(*polygons, [&](const BrushPolygon&) { return fin[index++]; });
 }
 
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
@@ -234,6 +270,7 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
       taken[polygon.ownerIndex] = true;
     }
   }
+  DropFins(&rebuilt);
   target->worldPolygons = std::move(rebuilt);
   delete target->tree;
   delete other->tree;

@@ -49,11 +49,6 @@ class CsgPlaneTable {
   // The plane through point with the direction of normal (of any length).
   static Plane Through(const Vector3& point, const Vector3& normal);
 
-  // Whether the corners a plane was fitted to stray from it by more than a quarter of the
-  // rounding of float coordinates and more than a millionth of a unit: far enough that a
-  // plane crossing at a shallow angle meets the face some way off from where it meets the
-  // plane. Flatter faces stay whole, which the cuts of later steps along them rely on.
-  bool Warped(const Plane& fit) const { return fit.thickness > std::max(band_ / 4, 1e-6); }
   // Whether the polygon is narrower everywhere than roundings times the rounding of float
   // coordinates: a needle that bounds no volume, whose plane could point anywhere.
   bool Thin(const std::vector<Point>& corners, double roundings = 4) const;

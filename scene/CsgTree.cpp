@@ -217,25 +217,6 @@ bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shar
   return SameFacing(plane.normal, polygon.normal);
 }
 
-CsgTree::List CsgTree::Flattened(List list) const {
-  List out;
-  for (CsgPolygon& polygon : list) {
-    polygon.exact = CornersOf(polygon);
-    CsgPlaneTable::Plane fit;
-    if (polygon.VertexCount() <= 3 || !CsgPlaneTable::Fit(polygon.exact, &fit) || !planeTable->Warped(fit)) {
-      out.push_back(std::move(polygon));
-      continue;
-    }
-    for (int k = 1; k + 1 < polygon.VertexCount(); ++k) {
-      CsgPolygon triangle = polygon;
-      triangle.vertices = {polygon.vertices[0], polygon.vertices[k], polygon.vertices[k + 1]};
-      triangle.exact = {polygon.exact[0], polygon.exact[k], polygon.exact[k + 1]};
-      out.push_back(std::move(triangle));
-    }
-  }
-  return out;
-}
-
 void CsgTree::Build(BrushData* data, int count, bool many) {
   nodes.clear();
   planes.clear();
@@ -266,8 +247,10 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
     std::vector<BrushPolygon> all(list.begin(), list.end());
     planeTable = std::make_shared<CsgPlaneTable>(CsgPlaneTable::Magnitude(all));
   }
-  list = Flattened(std::move(list));
-  for (CsgPolygon& polygon : list) polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);
+  for (CsgPolygon& polygon : list) {
+    polygon.exact = CornersOf(polygon);
+    polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);
+  }
   // A polygon without a plane (all its corners on one line), or a needle, bounds no volume;
   // as a splitter its plane could point anywhere.
   std::erase_if(list, [this](const CsgPolygon& p) {

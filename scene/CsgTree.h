@@ -116,10 +116,6 @@ class CsgTree {
  private:
   using List = std::vector<CsgPolygon>;
 
-  // The polygons, each whose corners stray too far from one plane fanned into triangles,
-  // which lie on theirs: the cut of such a face along a plane crossing it at a shallow angle
-  // then runs where the other brush's cut runs.
-  List Flattened(List list) const;
   // Gives every polygon's edges the entry of the face of the same brush they run along.
   void FindEdgePlanes(List& list) const;
   int EdgePlane(const List& list, const CsgPolygon& polygon, int edge) const;

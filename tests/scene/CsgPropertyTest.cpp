@@ -148,7 +148,7 @@ struct Known {
   int index;
   bool carve;
 };
-const Known kKnownOpen[] = {{"five carves", 8, true}, {"five carves", 20, true}};
+const Known kKnownOpen[] = {{"five carves", 20, true}};
 
 bool KnownOpen(const Family& family, int index, bool carve) {
   for (const Known& k : kKnownOpen)

@@ -10,11 +10,13 @@ namespace {
 // Each case used to come out open, with a face too many or too few, or with faces on the
 // wrong side: nearly coplanar faces of turned boxes, and a chain of unions where a face lay
 // on a face of the result so far; a crack where a turned box's top face crossed the target's at
-// a shallow angle; a fin of zero width left by a chain of carves.
+// a shallow angle; a fin of zero width left by a chain of carves; near the cube's edge, a tool
+// clear of the target that still cut it, and a face and the hole's ceiling under it left as a
+// fin.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
-                           "carve5-fin"}) {
+                           "carve5-fin", "edge-fold", "edge-fin"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
