@@ -233,6 +233,8 @@ void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
 }
 
 void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
+  // A brush without polygons encloses nothing: an empty tree would keep the whole carver.
+  if (target->worldPolygons.empty()) return;
   PlantTrees(target, carver);
   // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);

@@ -111,6 +111,21 @@ TEST(CsgVolumes, AFaceThatLosesNothingComesBackWhole) {
   delete b;
 }
 
+TEST(CsgVolumes, CarvingFromAnEmptyBrushLeavesItEmpty) {
+  // A chain of carves can take a brush's last polygon; the next carve used to hand it the
+  // carver's faces turned inside out.
+  CSGObject* a = Brush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  CSGObject* b = Brush(Vector3(-1, -1, -1), Vector3(5, 5, 5));
+  CSGObject* c = Brush(Vector3(1, 1, 1), Vector3(2, 2, 2));
+  CsgOperation::CarveFrom(&a->Brush(), &b->Brush());
+  ASSERT_TRUE(a->Brush().worldPolygons.empty());
+  CsgOperation::CarveFrom(&a->Brush(), &c->Brush());
+  EXPECT_TRUE(a->Brush().worldPolygons.empty());
+  delete a;
+  delete b;
+  delete c;
+}
+
 TEST(CsgVolumes, BakingFoldsScaleAndRotationIntoThePolygons) {
   CSGObject* brush = Brush(Vector3(0, 0, 0), Vector3(4, 2, 2), 0.5f);
   brush->SetScale(Vector3(2, 1, 1), false);

@@ -232,7 +232,9 @@ std::string Verdict::Describe() const {
   return text;
 }
 
-bool Verdict::VolumeRight() const { return std::fabs(volumeError) <= 1e-4 * area; }
+// The expected volume, a sum of volumes of either sign, carries rounding of its own: an
+// empty result is right against an expected volume within it of zero.
+bool Verdict::VolumeRight() const { return std::fabs(volumeError) <= 1e-4 * area + 1e-9; }
 
 Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume) {
   const Surface surface = FromPolygons(polygons);
