@@ -41,7 +41,12 @@ void AddRooms(SceneBuilder& scene) {
   const SceneBuilder::Door fromA{0, 1, {0, 0, -25}, {0, 30, 25}};
   const SceneBuilder::Door fromB{0, 0, {0, 0, -25}, {0, 30, 25}};
   scene.AddRoomWithDoors({-kRoomWidth, 0, -kHalfDepth}, {0, kHeight, kHalfDepth}, {fromA});
-  scene.AddRoomWithDoors({0, 0, -kHalfDepth}, {kRoomWidth, kHeight, kHalfDepth}, {fromB});
+  // Room B's floor leaves out the ground under the platform and the wedge, so that both
+  // close solid volumes of their own; the strips beside the wedge are floor again.
+  const SceneBuilder::Door underPlatform{1, 0, {30, 0, -20}, {70, 0, 20}};
+  scene.AddRoomWithDoors({0, 0, -kHalfDepth}, {kRoomWidth, kHeight, kHalfDepth}, {fromB, underPlatform});
+  scene.AddRect(1, 0, 1, {30, 0, -20}, {45, 0, -6});
+  scene.AddRect(1, 0, 1, {30, 0, 6}, {45, 0, 20});
 }
 
 // The platform (x 45..70, z -20..20) and the wedge that climbs its west side from x = 30;

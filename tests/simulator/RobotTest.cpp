@@ -23,8 +23,9 @@ using Point = RobotWorld::Point;
 // The sample robot rides 1 + 0.3 above the floor: wheel radius and belt thickness over the
 // lowest wheel centres, which are at its origin's height.
 constexpr float kRideHeight = 1.3f;
-// Over the edge of a step, tipped forward, the origin rides lower.
-constexpr float kLowestTipped = 0.5f;
+// Over the edge of a step, tipped forward, the origin rides lower for a step or two (the
+// contact is lifted along the tilt it had before), but never down to the floor.
+constexpr float kLowestTipped = 0.1f;
 
 class RobotTest : public ::testing::Test {
  protected:
@@ -180,14 +181,18 @@ Drive DriveRound(Robot& robot) {
 
 }  // namespace
 
-// The sample robot on the sample map goes once round the route, on the floor all the way and
-// never further than 8 from the route once it has reached it (the start lies off it).
+// The sample robot on the sample map goes once round the route, on the floor all the way, up
+// the wedge onto the platform and off its far edge, never further than 8 from the route once
+// it has reached it (the start lies off it).
 TEST_F(RobotTest, SampleRobotGoesOnceRoundTheSampleRoute) {
   world.world.LoadMap();
   ASSERT_TRUE(robot().IsLoaded()) << ::testing::PrintToString(world.boxes.texts());
   ASSERT_EQ(8, robot().GetRoute().GetCount());
   const Drive drive = DriveRound(robot());
   EXPECT_TRUE(drive.round) << "after " << drive.steps << " steps";
+  EXPECT_GT(drive.highest, kRideHeight + 1.9f);
+  EXPECT_LT(drive.highest, kRideHeight + 2.1f);
+  EXPECT_TRUE(drive.cameDown);
   EXPECT_LE(drive.furthest, 8.0f);
 }
 
