@@ -370,3 +370,15 @@ TEST(TreadRender, RampsShowWhereTheyLie) {
   // Outside the ramp the background stays.
   EXPECT_EQ(0x303080u, window.pixels[5 * 320 + 5] & 0xFFFFFF);
 }
+
+// A front probe that finds no floor measures no step: coming back over the floor afterwards
+// lays no ramp.
+TEST_F(TreadGround, NoFloorMeasuresNoStep) {
+  Use(RobotWorld::Floor());
+  float height, pitch;
+  EXPECT_FALSE(Probe({0, 60, 0}, 0, &height, &pitch));
+  EXPECT_TRUE(Probe({0, 5, 0}, 0, &height, &pitch));
+  EXPECT_TRUE(Probe({0, 5, 1}, 0, &height, &pitch));
+  EXPECT_EQ(0, tread.RampCount());
+  EXPECT_NEAR(0, tread.frontGroundHeight, 1e-6);
+}
