@@ -193,18 +193,7 @@ void Robot::Simulate(float seconds) {
   float heightLeft = 0, heightRight = 0, pitchLeft = 0, pitchRight = 0;
   const bool groundLeft = map_ && left.Ground(*map_, &heightLeft, &pitchLeft);
   const bool groundRight = map_ && right.Ground(*map_, &heightRight, &pitchRight);
-  UpdateWorld();
-  if (HullInSolid()) {
-    // Blocked: the pose comes back exactly; the treads keep theirs and their belts' moves.
-    position[0] = oldPosition.x;
-    position[1] = oldPosition.y;
-    position[2] = oldPosition.z;
-    rotation[0] = oldRotation.x;
-    rotation[1] = oldRotation.y;
-    rotation[2] = oldRotation.z;
-    UpdateWorld();
-    return;
-  }
+  if (Blocked(oldPosition, oldRotation)) return;
   rotation[0] = (pitchLeft + pitchRight) * 0.5f;
   if (groundLeft && groundRight) {
     position[1] = (heightLeft + heightRight) * 0.5f;
@@ -214,7 +203,25 @@ void Robot::Simulate(float seconds) {
   }
   if (rotation[1] > kTurn) rotation[1] -= kTurn;
   if (rotation[1] < 0) rotation[1] += kTurn;
+  // Settled lower or tilted, the hull must still be clear: a robot left in solid space could
+  // never move again.
+  if (Blocked(oldPosition, oldRotation)) return;
   SettleTreads();
+}
+
+// When the hull at the current pose is in solid space, the pose before the step comes back
+// exactly; the treads keep theirs and their belts' moves.
+bool Robot::Blocked(const Vector3& oldPosition, const Vector3& oldRotation) {
+  UpdateWorld();
+  if (!HullInSolid()) return false;
+  position[0] = oldPosition.x;
+  position[1] = oldPosition.y;
+  position[2] = oldPosition.z;
+  rotation[0] = oldRotation.x;
+  rotation[1] = oldRotation.y;
+  rotation[2] = oldRotation.z;
+  UpdateWorld();
+  return true;
 }
 
 bool Robot::GetAttachmentPose(int n, Vector3* where, Vector3* turn) const {

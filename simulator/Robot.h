@@ -80,6 +80,7 @@ class Robot : public SimObject {
   bool Parse(const std::vector<char>& file);
   void ReadAttachment(RecordReader& reader);
   bool HullInSolid() const;
+  bool Blocked(const Vector3& oldPosition, const Vector3& oldRotation);
   void Steer();
   void SettleTreads();
   int DrawAttachments(gfx::Device* device);

@@ -360,3 +360,19 @@ TEST_F(RobotTest, SampleRobotDrawn) {
   EXPECT_GT(world.world.GetPrimitiveCount(), 2 * 20 * 12);
   EXPECT_NE(window.pixels[120 * 320 + 160], window.pixels[0]);
 }
+
+// Driving onto a step under a low ceiling: settling on the step would lift the hull into the
+// ceiling, so the robot stops below it instead, its hull never in solid space.
+TEST_F(RobotTest, SettlingNeverLeavesTheHullInSolid) {
+  world.Load(RobotWorld::StepUnderCeiling(20, 0.7f, 5.4f), {0, 0, 10}, {{0, 0, 0}, {0, 0, 1000}});
+  ASSERT_TRUE(robot().IsLoaded());
+  Place(0, 10, 0);
+  for (int step = 0; step < 200; ++step) {
+    robot().Simulate(0.05f);
+    for (const SimObject::HullVertex& v : robot().HullVertices()) {
+      ASSERT_FALSE(world.map().IsPointInSolid(Vector3(v.x, v.y, v.z))) << "step " << step;
+    }
+  }
+  EXPECT_NEAR(kRideHeight, robot().GetPosition().y, 1e-4);
+  EXPECT_LT(robot().GetPosition().z, 20);
+}

@@ -38,6 +38,22 @@ MapBytes RobotWorld::Step(float edge, float height) {
   return map;
 }
 
+MapBytes RobotWorld::StepUnderCeiling(float edge, float height, float ceiling) {
+  MapBytes map;
+  map.Plane({0, ceiling, 0}, {0, -1, 0});
+  map.Plane({0, height, 0}, {0, 1, 0});
+  map.Plane({0, 0, edge}, {0, 0, -1});
+  map.Plane({0, 0, 0}, {0, 1, 0});
+  map.Node(0, 0, 1, -1);
+  map.Node(1, 1, 0, 2);
+  map.Node(0, 2, 3, -1);
+  map.Node(1, 3, 1, -1);
+  map.Leaf(0, 0, 0);
+  map.Leaf(0, 0, 0);
+  map.pvs = {0x03};
+  return map;
+}
+
 MapBytes RobotWorld::Wall(float wall) {
   MapBytes map;
   map.Plane({0, 0, wall}, {0, 0, -1});

@@ -19,6 +19,8 @@ class RobotWorld {
   static MapBytes Floor();
   // A floor at 0 up to z = edge and at `height` beyond it.
   static MapBytes Step(float edge, float height);
+  // Step() under a ceiling: solid above y = ceiling.
+  static MapBytes StepUnderCeiling(float edge, float height, float ceiling);
   // A floor at 0 and solid everywhere beyond z = wall.
   static MapBytes Wall(float wall);
   // A floor at 0 with a platform 2 high (x 45..70, z -20..20) and a wedge 12 wide that
