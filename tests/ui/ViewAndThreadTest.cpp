@@ -4,7 +4,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -65,6 +67,8 @@ TEST_F(ViewAndThreadTest, WorkerStopsOnRequestAndJoinWaitsOnlyAsLongAsAllowed) {
   EXPECT_FALSE(worker.Join(20));  // still running
   EXPECT_TRUE(worker.IsRunning());
   EXPECT_FALSE(worker.Start([](const std::atomic<bool>&) {}));
+  // On a busy machine the thread may not have run yet: let it take a first round.
+  for (int i = 0; i < 5000 && rounds.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   worker.RequestStop();
   EXPECT_TRUE(worker.Join(5000));
   EXPECT_FALSE(worker.IsRunning());
