@@ -1,8 +1,10 @@
 # add_area(NAME DEPENDENCY...)
-# Builds every .cpp file of the calling folder into the static library NAME. A folder
-# without sources yet becomes an interface library, so dependants link all the same.
+# Builds every .cpp file of the calling folder into the static library NAME, except a
+# program's main.cpp. A folder without sources yet becomes an interface library, so
+# dependants link all the same.
 function(add_area name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

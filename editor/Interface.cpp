@@ -18,6 +18,7 @@
 #include "editor/SelectFromListDialog.h"
 #include "editor/XYZControl.h"
 #include "editor/panel/ScrollView.h"
+#include "geometry/ProgramDevice.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/sys/Assert.h"
@@ -55,27 +56,6 @@ std::list<BaseObject*> GroupMembers(BaseObject* object) {
   return members;
 }
 
-// Edges of a rectangle by number: 0 left, 1 top, 2 right, 3 bottom.
-int& Edge(ui::Rect& r, int edge) {
-  int* edges[] = {&r.left, &r.top, &r.right, &r.bottom};
-  return *edges[edge];
-}
-
-enum { LEFT, TOP, RIGHT, BOTTOM };
-
-// How the other views follow a resized one: each neighbour, in order, starts from its
-// quadrant and takes two edges from the resized view's rectangle, so the views stay flush.
-struct NeighbourFit {
-  int view;
-  int edgeA, fromA, edgeB, fromB;
-};
-constexpr NeighbourFit kNeighbourFits[Interface::kViews][3] = {
-    {{2, TOP, BOTTOM, RIGHT, RIGHT}, {3, TOP, BOTTOM, LEFT, RIGHT}, {1, BOTTOM, BOTTOM, LEFT, RIGHT}},
-    {{2, TOP, BOTTOM, RIGHT, LEFT}, {3, TOP, BOTTOM, LEFT, LEFT}, {0, BOTTOM, BOTTOM, RIGHT, LEFT}},
-    {{1, BOTTOM, TOP, LEFT, RIGHT}, {3, TOP, TOP, LEFT, RIGHT}, {0, BOTTOM, TOP, RIGHT, RIGHT}},
-    {{1, BOTTOM, TOP, LEFT, LEFT}, {2, TOP, TOP, RIGHT, LEFT}, {0, BOTTOM, TOP, RIGHT, LEFT}},
-};
-
 }  // namespace
 
 Interface::Interface() {
@@ -95,9 +75,10 @@ void Interface::StopObserving() {
 
 template <typename Visit>
 void Interface::ForEachView(Visit visit) {
-  for (R3DWindow* view : views)
-    if (view) visit(view);
+  layout.ForEachView([&visit](LayoutView* view) { visit(static_cast<R3DWindow*>(view)); });
 }
+
+R3DWindow* Interface::GetView(int index) const { return static_cast<R3DWindow*>(layout.View(index)); }
 
 void Interface::ObjectDestroyed(BaseObject* object) {
   selection.remove(object);
@@ -116,8 +97,8 @@ void Interface::ObjectDestroyed(BaseObject* object) {
 void Interface::SetStatusText(const std::string& text) { theStatusLine.SetStatusText(text.c_str()); }
 
 void Interface::RenderAll() {
-  if (maximised) {
-    if (views[activeView]) views[activeView]->Render();
+  if (layout.IsMaximised()) {
+    if (R3DWindow* active = GetView(layout.GetActiveView())) active->Render();
     return;
   }
   ForEachView([](R3DWindow* view) { view->Render(); });
@@ -203,37 +184,9 @@ void Interface::SetFocusPoint(Vector3 point, bool show) {
   });
 }
 
-void Interface::ComputeQuadrants(const ui::Rect& area) {
-  const int w = area.Width() / 2, h = area.Height() / 2;
-  quadrant[0] = {area.left, area.top, area.left + w - 1, area.top + h - 1};
-  quadrant[1] = {area.left + w + 1, area.top, area.right, area.top + h - 1};
-  quadrant[2] = {area.left, area.top + h + 1, area.left + w - 1, area.bottom};
-  quadrant[3] = {area.left + w + 1, area.top + h + 1, area.right, area.bottom};
-}
-
-// The shared depth buffer takes the display mode's size, so the mode is taken from the screen
-// first: a view larger than the buffer could not draw.
 bool Interface::CreateDevice() {
-  const ui::Size screen = ui::Application::GetScreenSize();
-  if (screen.cx > 0 && screen.cy > 0) gfx::Direct3D::SetDisplayMode(screen.cx, screen.cy);
-  d3d = gfx::Direct3D::Create(gfx::SDK_VERSION);
-  if (!d3d) return false;
-  gfx::DisplayMode displayMode{};
-  if (gfx::Failed(d3d->GetAdapterDisplayMode(gfx::ADAPTER_DEFAULT, &displayMode))) return false;
-  gfx::PresentParameters pp{};
-  pp.BackBufferWidth = displayMode.Width;
-  pp.BackBufferHeight = displayMode.Height;
-  pp.BackBufferFormat = gfx::FMT_A8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.MultiSampleType = gfx::MULTISAMPLE_NONE;
-  pp.SwapEffect = gfx::SWAPEFFECT_DISCARD;
-  pp.Windowed = true;
-  pp.EnableAutoDepthStencil = true;
-  pp.AutoDepthStencilFormat = gfx::FMT_D16;
-  pp.Flags = gfx::PRESENTFLAG_LOCKABLE_BACKBUFFER;
-  return gfx::Succeeded(d3d->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, nullptr,
-                                          gfx::CREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)) &&
-         device;
+  device = ProgramDevice::Create(&d3d, gfx::FMT_A8R8G8B8, gfx::CREATE_HARDWARE_VERTEXPROCESSING);
+  return device != nullptr;
 }
 
 void Interface::Init(ui::Wnd* parentWindow, ui::Rect area) {
@@ -242,119 +195,34 @@ void Interface::Init(ui::Wnd* parentWindow, ui::Rect area) {
   // on nothing may reach them. Registered while the program runs, this comes first.
   static const bool stopAtExit = std::atexit(StopObserving) == 0;
   (void)stopAtExit;
-  for (R3DWindow*& view : views) view = nullptr;
-  clientRect = area;
-  ComputeQuadrants(area);
+  for (int i = 0; i < kViews; ++i) layout.SetView(i, nullptr);
+  layout.Init(parent, area);
   if (!CreateDevice()) return;
   textureManager.Create(parent, device, d3d);
   for (int i = 0; i < kViews; ++i) {
-    views[i] = new R3DWindow;
-    views[i]->Create(parent, device, d3d, quadrant[i]);
-    views[i]->SetIndex(i);
-    savedViewRect[i] = quadrant[i];
+    auto* view = new R3DWindow;
+    layout.SetView(i, view);
+    view->Create(parent, device, d3d, layout.GetQuadrant(i));
+    view->SetIndex(i);
   }
   const char keys[kViews] = {'l', 'f', 't', 'p'};
-  for (int i = 0; i < kViews; ++i) views[i]->SetViewByKey(keys[i]);
+  for (int i = 0; i < kViews; ++i) GetView(i)->SetViewByKey(keys[i]);
 }
 
-void Interface::Relayout() {
-  ComputeQuadrants(clientRect);
-  for (int i = 0; i < kViews; ++i) {
-    savedViewRect[i] = quadrant[i];
-    PlaceView(i, savedViewRect[i]);
-  }
-}
-
-void Interface::PlaceView(int index, const ui::Rect& rect) {
-  if (!views[index]) return;
-  views[index]->MoveWindow(rect, false);
-  views[index]->ResizeSwapChain();
-}
+void Interface::Relayout() { layout.Relayout(); }
 
 void Interface::SetViewsEnabled(bool enabled) {
   ForEachView([enabled](R3DWindow* view) { view->SetRenderEnabled(enabled); });
 }
 
-void Interface::Maximise(bool maximise) {
-  maximised = maximise;
-  R3DWindow* active = views[activeView];
-  if (!active) return;
-  if (maximise) {
-    active->ModifyStyle(ui::WS_THICKFRAME, ui::WS_BORDER);
-    active->MoveWindow(clientRect, true);
-    active->ResizeSwapChain();
-    ForEachView([active](R3DWindow* view) {
-      if (view != active) view->ShowWindow(ui::SW_HIDE);
-    });
-    return;
-  }
-  PlaceView(activeView, savedViewRect[activeView]);
-  ForEachView([active](R3DWindow* view) {
-    if (view == active) return;
-    view->ShowWindow(ui::SW_RESTORE);
-    view->Render();
-  });
-  ForEachView([](R3DWindow* view) { view->Render(); });
-}
+void Interface::Maximise(bool maximise) { layout.Maximise(maximise); }
 
-ui::Rect Interface::ViewRectInClient(int index) const { return views[index]->GetRectInParent(); }
+void Interface::OnViewResized(int index, ui::Size size) { layout.OnViewResized(index); }
 
-void Interface::OnViewResized(int index, ui::Size size) {
-  if (index < 0 || index >= kViews || !views[index]) return;
-  if (maximised) {
-    R3DWindow* active = views[activeView];
-    active->ModifyStyle(ui::WS_THICKFRAME, ui::WS_BORDER);
-    active->MoveWindow(clientRect, true);
-    active->ResizeSwapChain();
-    return;
-  }
-  R3DWindow* view = views[index];
-  const ui::Rect r = ViewRectInClient(index);
-  const bool accepted = r.Width() >= 100 && r.Width() <= clientRect.Width() - 100 && r.Height() >= 100 &&
-                        r.Height() <= clientRect.Height() - 100;
-  if (!accepted) {
-    view->SetRedraw(false);
-    view->LockWindowUpdate();
-    view->MoveWindow(savedViewRect[index], false);
-    view->UnlockWindowUpdate();
-    view->SetRedraw(true);
-  } else {
-    if (parent) parent->SetRedraw(false);
-    view->SetRedraw(false);
-    savedViewRect[index] = r;
-    view->ResizeSwapChain();
-    FitNeighbours(index, r);
-    view->SetRedraw(true);
-    if (parent) parent->SetRedraw(true);
-  }
-  if (parent) parent->InvalidateRect(&clientRect, false);
-}
-
-void Interface::FitNeighbours(int index, const ui::Rect& r) {
-  ui::Rect source = r;
-  for (const NeighbourFit& fit : kNeighbourFits[index]) {
-    ui::Rect rect = quadrant[fit.view];
-    Edge(rect, fit.edgeA) = Edge(source, fit.fromA);
-    Edge(rect, fit.edgeB) = Edge(source, fit.fromB);
-    savedViewRect[fit.view] = rect;
-    PlaceView(fit.view, rect);
-  }
-}
-
-void Interface::SetActiveView(int index) {
-  if (index < 0 || index >= kViews) return;
-  const int old = activeView;
-  activeView = index;
-  if (views[index]) views[index]->SetFocus();
-  if (views[old]) views[old]->Render();
-}
+void Interface::SetActiveView(int index) { layout.SetActiveView(index); }
 
 bool Interface::ForwardMouseMove(int index, unsigned flags, ui::Point point) {
-  if (index == activeView) return true;
-  const ui::Point translated{point.x + savedViewRect[index].left - savedViewRect[activeView].left,
-                             point.y + savedViewRect[index].top - savedViewRect[activeView].top};
-  if (views[activeView]) views[activeView]->OnMouseMove(flags, translated);
-  return false;
+  return layout.ForwardMouseMove(index, flags, point);
 }
 
 void Interface::ClickAt(Vector3 origin, Vector3 direction, bool additive) {
@@ -569,9 +437,9 @@ void Interface::ExportAll() {
 }
 
 void Interface::Release() {
-  for (R3DWindow*& view : views) {
-    delete view;
-    view = nullptr;
+  for (int i = 0; i < kViews; ++i) {
+    delete GetView(i);
+    layout.SetView(i, nullptr);
   }
   DestroyClipboard();
   if (device) device->Release();
@@ -591,5 +459,5 @@ void Interface::SetViewsResizable(bool resizable) {
 }
 
 void Interface::SetActiveViewType(char key) {
-  if (views[activeView]) views[activeView]->SetViewByKey(key);
+  if (R3DWindow* active = GetView(layout.GetActiveView())) active->SetViewByKey(key);
 }

@@ -3,6 +3,7 @@
 
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"
+#include "geometry/ViewLayout.h"
 #include "geometry/Vector3.h"
 #include "platform/ui/Rect.h"
 #include "scene/BaseObject.h"
@@ -49,7 +50,7 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   // Start-up: the quadrants of the 3D area, the device, the texture window and four views.
   // A device that cannot be made leaves no device and no views; nothing is reported.
   void Init(ui::Wnd* parentWindow, ui::Rect area);
-  void SetClientRect(ui::Rect area) { clientRect = area; }
+  void SetClientRect(ui::Rect area) { layout.SetClientRect(area); }
   void Relayout();
   void SetViewsEnabled(bool enabled);
   void Maximise(bool maximise);
@@ -57,7 +58,7 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   void SetActiveView(int index);
   // True when the view is the active one; otherwise the move goes to the active view.
   bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
-  bool IsActiveView(int index) const { return index == activeView; }
+  bool IsActiveView(int index) const { return layout.IsActiveView(index); }
 
   // A selecting click along the ray: the tool places, then the first object hit is selected.
   void ClickAt(Vector3 origin, Vector3 direction, bool additive);
@@ -90,14 +91,14 @@ class Interface : public Services, private BaseObject::DestroyObserver {
 
   // Read access for the shell, the tools and checks.
   BaseControl* GetCurrentTool() const { return currentTool; }
-  R3DWindow* GetView(int index) const { return views[index]; }
-  int GetActiveView() const { return activeView; }
-  bool IsMaximised() const { return maximised; }
+  R3DWindow* GetView(int index) const;
+  int GetActiveView() const { return layout.GetActiveView(); }
+  bool IsMaximised() const { return layout.IsMaximised(); }
   BaseObject* GetLastSelected() const { return lastSelected; }
   const std::list<BaseObject*>& GetClipboard() const { return clipboard; }
-  ui::Rect GetQuadrant(int index) const { return quadrant[index]; }
-  ui::Rect GetSavedViewRect(int index) const { return savedViewRect[index]; }
-  ui::Rect GetClientRect() const { return clientRect; }
+  ui::Rect GetQuadrant(int index) const { return layout.GetQuadrant(index); }
+  ui::Rect GetSavedViewRect(int index) const { return layout.GetSavedViewRect(index); }
+  ui::Rect GetClientRect() const { return layout.GetClientRect(); }
 
  private:
   void ObjectDestroyed(BaseObject* object) override;
@@ -105,13 +106,7 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   static void StopObserving();
   // Makes the new tool current, then hands it the selection.
   void StartTool(BaseControl* tool);
-  void ComputeQuadrants(const ui::Rect& area);
   bool CreateDevice();
-  // Fits the three other views flush against the resized view's rectangle r.
-  void FitNeighbours(int index, const ui::Rect& r);
-  void PlaceView(int index, const ui::Rect& rect);
-  // The rectangle of a view in the client window's client coordinates.
-  ui::Rect ViewRectInClient(int index) const;
   // The members of each listed object's top group, every group once, in list order.
   std::list<BaseObject*> SelectedMembers() const;
   // Removes the set's objects from the scene; the ones the octree keeps leave the set.
@@ -122,14 +117,9 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   void ForEachView(Visit visit);
 
   BaseControl* currentTool = nullptr;
-  bool maximised = false;
   ui::Wnd* parent = nullptr;
-  int activeView = 0;
-  ui::Rect quadrant[kViews];
   TextureManager textureManager;
-  ui::Rect savedViewRect[kViews];
-  ui::Rect clientRect;
-  R3DWindow* views[kViews] = {};
+  ViewLayout layout;
   bool mode = true;
   BaseObject* lastSelected = nullptr;
   std::list<BaseObject*> selection;

@@ -8,9 +8,11 @@
 
 #include "compiler/MyBspCompiler.h"
 #include "editor/Interface.h"
-#include "editor/OverlayFont.h"
+#include "geometry/OverlayFont.h"
 #include "editor/ScreenCoordinate.h"
 #include "geometry/TextureFont.h"
+#include "geometry/ViewPreset.h"
+#include "geometry/ViewGround.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/Surface.h"
@@ -18,7 +20,6 @@
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/VertexBuffer.h"
 #include "platform/gfxutil/MatrixMath.h"
-#include "platform/gfxutil/TextureFromFile.h"
 #include "platform/sys/MessageBox.h"
 #include "platform/sys/Rand.h"
 #include "scene/BaseObject.h"
@@ -27,46 +28,18 @@
 
 namespace {
 
-constexpr float kDegrees = 3.1415f / 180.0f;
-constexpr float kStep = 0.1f;
 constexpr uint32_t kLineBytes = 160000;
 constexpr uint32_t kLineFormat = 0x042;    // position, diffuse
-constexpr uint32_t kGroundFormat = 0x142;  // position, diffuse, one texture pair
 constexpr uint32_t kTextColour = 0xFF707070;
 
-struct Preset {
-  const char* title;
-  char key;
-  float pitch, yaw;
-  Vector3 target;
-};
-const Preset kPresets[] = {
-    {"Right", 'r', 0, 90, {150, 50, 0}},  {"Left", 'l', 0, -90, {-150, 50, 0}}, {"Front", 'f', 0, 0, {0, 50, 150}},
-    {"Top", 't', 90, 0, {0, 100, 0}},     {"Back", 'b', 0, 180, {0, 50, -150}}, {"Perspective", 'p', 0, 0, {0, 0, 0}},
-};
-
-struct GroundVertex {
-  float x, y, z;
-  uint32_t colour;
-  float u, v;
-};
-
 gfx::Vector3 ToDevice(const Vector3& v) { return {v.x, v.y, v.z}; }
-
-// Two triangles of six pre-transformed vertices covering (l, t) .. (r, b).
-void WriteRectangle(OverlayVertex* out, float l, float t, float r, float b, uint32_t colour, float z) {
-  const float corners[6][2] = {{l, t}, {r, t}, {r, b}, {r, b}, {l, b}, {l, t}};
-  for (int i = 0; i < 6; ++i) out[i] = {corners[i][0], corners[i][1], z, 1.0f, colour};
-}
 
 }  // namespace
 
 R3DWindow::R3DWindow() { ApplyViewType(); }
 
 R3DWindow::~R3DWindow() {
-  if (groundVB) groundVB->Release();
   if (lineVB) lineVB->Release();
-  if (groundTexture) groundTexture->Release();
   if (swapChain) swapChain->Release();
   delete font;
   DestroyWindow();
@@ -124,66 +97,29 @@ void R3DWindow::CreateSwapChain(uint32_t flags) {
 
 void R3DWindow::CreateResources() {
   if (!device) return;
-  gfxutil::CreateTextureFromFileEx(device, "c:\\Pelloq\\Dravik\\models\\3dwindow.bmp", gfxutil::kDefault,
-                                   gfxutil::kDefault, gfxutil::kDefault, 0, gfx::FMT_R5G6B5, gfx::POOL_MANAGED,
-                                   gfxutil::FILTER_TRIANGLE | gfxutil::FILTER_MIRROR,
-                                   gfxutil::FILTER_TRIANGLE | gfxutil::FILTER_MIRROR, 0, nullptr, nullptr,
-                                   &groundTexture);
-  if (!CreateGround()) return;
+  if (!ground.Create(device, "c:\\Pelloq\\Dravik\\models\\3dwindow.bmp", 100, -10)) return;
   if (borderVB.Create(device, 24, "Failed focus Vertex Buffer")) BuildBorder(borderColour);
   font = OverlayFont::Create(device, 8);
   labelVB.Create(device, 6, "Failed BillBoard Vertex Buffer");
 }
 
-// The 200 x 200 ground square at y = -10, white, textured once across.
-bool R3DWindow::CreateGround() {
-  if (gfx::Failed(device->CreateVertexBuffer(6 * sizeof(GroundVertex), gfx::USAGE_WRITEONLY, kGroundFormat,
-                                             gfx::POOL_DEFAULT, &groundVB)) ||
-      !groundVB) {
-    groundVB = nullptr;
-    sys::MessageBox("CriticalFailure 1");
-    return false;
-  }
-  GroundVertex* v = nullptr;
-  if (gfx::Failed(groundVB->Lock(0, 0, &v, 0)) || !v) {
-    sys::MessageBox("CriticalFailure 2");
-    return false;
-  }
-  const uint32_t white = 0xFFFFFFFF;
-  const GroundVertex ground[6] = {{100, -10, 100, white, 1, 0},   {-100, -10, 100, white, 0, 0},
-                                  {-100, -10, -100, white, 0, 1}, {100, -10, 100, white, 1, 0},
-                                  {-100, -10, -100, white, 0, 1}, {100, -10, -100, white, 1, 1}};
-  std::memcpy(v, ground, sizeof(ground));
-  groundVB->Unlock();
-  return true;
-}
-
 void R3DWindow::BuildBorder(uint32_t colour) {
   if (!borderVB.IsCreated()) return;
   const ui::Size client = ClientSize();
-  const float l = 0, t = 0, r = float(client.cx), b = float(client.cy), w = 3;
-  OverlayVertex vertices[24];
-  WriteRectangle(vertices, l, t, r, t + w, colour, 0.9f);
-  WriteRectangle(vertices + 6, l, b - w, r, b, colour, 0.9f);
-  WriteRectangle(vertices + 12, l, t + w, l + w, b - w, colour, 0.9f);
-  WriteRectangle(vertices + 18, r - w, t + w, r, b - w, colour, 0.9f);
-  borderVB.Write(vertices, 24, "failed lock of border VB");
+  borderVB.WriteBorder(float(client.cx), float(client.cy), colour, "failed lock of border VB");
 }
 
 void R3DWindow::SetViewByKey(char key) {
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
-  for (int type = Right; type <= Perspective; ++type)
-    if (kPresets[type].key == lower) viewType = type;
+  const int type = ViewPreset::FindKey(key);
+  if (type >= 0) viewType = type;
   ApplyViewType();
 }
 
 void R3DWindow::ApplyViewType() {
-  const Preset& preset = kPresets[viewType];
+  const ViewPreset& preset = ViewPreset::Of(viewType);
   std::snprintf(title, sizeof(title), "%s", preset.title);
   if (viewType == Perspective) return;
-  pitch = preset.pitch;
-  yaw = preset.yaw;
-  target = preset.target;
+  camera.SetPreset(preset.pitch, preset.yaw, preset.target);
   Render();
 }
 
@@ -192,35 +128,10 @@ void R3DWindow::ToggleBspView() {
   theVTManager.skipFill = bspView;
 }
 
-Vector3 R3DWindow::OrbitOffset(float pitchDegrees, float yawDegrees, float distance) {
-  const float p = pitchDegrees * kDegrees, w = yawDegrees * kDegrees;
-  const float h = std::cos(p) * distance;
-  return {std::sin(w) * h, std::sin(p) * distance, std::cos(w) * h};
-}
-
 // Pending pans and zoom move the target, then the eye is placed 15 units from it.
 void R3DWindow::UpdateCamera() {
-  if (panHorizontal != 0) {
-    const float a = panHorizontal < 0 ? yaw + 90 : yaw - 90;
-    const Vector3 o = OrbitOffset(pitch, a, 1);
-    const float sum = std::fabs(o.x) + std::fabs(o.z);
-    const float length = kStep * std::abs(panHorizontal);
-    if (sum > 0) {
-      target.x += length * o.x / sum;
-      target.z += length * o.z / sum;
-    }
-    panHorizontal = 0;
-  }
-  if (panVertical != 0) {
-    const float p = panVertical < 0 ? pitch + 90 : pitch - 90;
-    target = target + OrbitOffset(p, yaw, kStep * std::abs(panVertical));
-    panVertical = 0;
-  }
-  if (zoomRequest != 0) {
-    target = target + OrbitOffset(pitch, yaw, kStep * zoomRequest);
-    zoomRequest = 0;
-  }
-  eye = target + OrbitOffset(pitch, yaw, 15);
+  camera.ApplyPendingMoves();
+  camera.PlaceEye();
   if (gizmoShown) SetFocusPoint(gizmoPos, true);
 }
 
@@ -232,7 +143,7 @@ void R3DWindow::BuildMatrices() {
   else
     gfxutil::MatrixPerspectiveFovLH(&m, 0.785398f, float(client.cx) / float(client.cy), 1.0f, 400.0f);
   proj = Matrix(m);
-  const gfx::Vector3 e = ToDevice(eye), t = ToDevice(target), u = ToDevice(up);
+  const gfx::Vector3 e = ToDevice(camera.eye), t = ToDevice(camera.target), u = ToDevice(camera.up);
   gfxutil::MatrixLookAtLH(&m, &e, &t, &u);
   view = Matrix(m);
   framed = true;
@@ -270,13 +181,7 @@ void R3DWindow::DrawScene() {
   const gfx::Matrix viewMatrix = view.ToDevice(), projMatrix = proj.ToDevice();
   device->SetTransform(gfx::TS_VIEW, &viewMatrix);
   device->SetTransform(gfx::TS_PROJECTION, &projMatrix);
-  device->SetTexture(0, groundTexture);
-  device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
-  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetRenderState(gfx::RS_DITHERENABLE, 1);
-  device->SetRenderState(gfx::RS_SHADEMODE, gfx::SHADE_GOURAUD);
-  device->SetRenderState(gfx::RS_ZENABLE, gfx::ZB_TRUE);
+  ground.SetFrameStates();
   device->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_LINEAR);
   device->SetTextureStageState(0, gfx::TSS_MIPFILTER, gfx::TEXF_LINEAR);
   SetupLights();
@@ -287,7 +192,7 @@ void R3DWindow::DrawScene() {
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   if (bspView) {
     device->SetRenderState(gfx::RS_LIGHTING, 0);
-    theBspCompiler.Render(target);
+    theBspCompiler.Render(camera.target);
   } else {
     theVTManager.Render(device);
   }
@@ -328,8 +233,8 @@ void R3DWindow::SetupLights() {
   gfx::Light headlight{};
   headlight.Type = gfx::LIGHT_DIRECTIONAL;
   headlight.Specular = {1, 1, 1, 1};
-  headlight.Position = ToDevice(eye);
-  const gfx::Vector3 toTarget = ToDevice(target - eye);
+  headlight.Position = ToDevice(camera.eye);
+  const gfx::Vector3 toTarget = ToDevice(camera.target - camera.eye);
   gfxutil::Vec3Normalize(&headlight.Direction, &toTarget);
   headlight.Range = 1000;
   headlight.Falloff = 1.0f;
@@ -393,16 +298,7 @@ Vector3 R3DWindow::ProjectToScreen(Vector3 point) const {
 
 void R3DWindow::DrawOverlays() {
   if (!device) return;
-  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  if (groundVB) {
-    device->SetStreamSource(0, groundVB, sizeof(GroundVertex));
-    device->SetVertexShader(kGroundFormat);
-    device->SetTexture(0, groundTexture);
-    device->DrawPrimitive(gfx::PT_TRIANGLELIST, 0, 2);
-  }
-  device->SetRenderState(gfx::RS_LIGHTING, 1);
-  device->SetTexture(0, nullptr);
+  ground.Draw();
   axisDisplay.Update(view);
   axisDisplay.Render();
   if (theInterface.IsActiveView(index)) borderVB.Draw(gfx::PT_TRIANGLELIST, 8);
@@ -421,7 +317,7 @@ void R3DWindow::DrawOverlays() {
 void R3DWindow::DrawLabelBox(Vector3 corner, int height, int width, uint32_t colour) {
   if (!device || !labelVB.IsCreated()) return;
   OverlayVertex box[6];
-  WriteRectangle(box, corner.x, corner.y, corner.x + width, corner.y + height, colour, 0);
+  OverlayBuffer::WriteRectangle(box, corner.x, corner.y, corner.x + width, corner.y + height, colour, 0);
   if (!labelVB.Write(box, 6, "failed lock of billboard VB")) return;
   device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
   device->SetRenderState(gfx::RS_LIGHTING, 0);
@@ -448,7 +344,7 @@ void R3DWindow::OnSize(unsigned type, int cx, int cy) {
 
 void R3DWindow::OnLButtonDown(unsigned flags, ui::Point point) {
   theInterface.SetActiveView(index);
-  lastMouse = point;
+  camera.lastMouse = point;
   SetFocus();
   const bool taken = gizmoShown && gizmo.OnLButtonDown(flags, point.x, point.y);
   Vector3 origin, direction;
@@ -459,12 +355,12 @@ void R3DWindow::OnLButtonDown(unsigned flags, ui::Point point) {
 
 void R3DWindow::OnMButtonDown(unsigned flags, ui::Point point) {
   theInterface.SetActiveView(index);
-  lastMouse = point;
+  camera.lastMouse = point;
 }
 
 void R3DWindow::OnRButtonDown(unsigned flags, ui::Point point) {
   theInterface.SetActiveView(index);
-  lastMouse = point;
+  camera.lastMouse = point;
 }
 
 // Any release ends a gizmo drag, also one whose gizmo was hidden meanwhile.
@@ -478,19 +374,9 @@ void R3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
   if (!theInterface.ForwardMouseMove(index, flags, point)) return;
   if (!(flags & ui::MK_LBUTTON)) gizmo.EndDrag();
   if (flags & ui::MK_CONTROL) {
-    if (flags & ui::MK_LBUTTON) {
-      if (viewType != Perspective) {
-        viewType = Perspective;
-        std::snprintf(title, sizeof(title), "%s", "Perspective");
-      }
-      pitch += float(lastMouse.y - point.y) * 0.3f;
-      yaw += float(lastMouse.x - point.x) * 0.3f;
-      pitch = std::fmax(-89.0f, std::fmin(89.0f, pitch));
-    } else if (flags & ui::MK_RBUTTON) {
-      panHorizontal = static_cast<int32_t>((lastMouse.x - point.x) * 3);
-      panVertical = static_cast<int32_t>((lastMouse.y - point.y) * 3);
-    } else if (flags & ui::MK_MBUTTON) {
-      zoomRequest = -10.0f * float(lastMouse.y - point.y);
+    if (camera.Drag(flags, point) && viewType != Perspective) {
+      viewType = Perspective;
+      std::snprintf(title, sizeof(title), "%s", "Perspective");
     }
   } else {
     if (gizmoShown && gizmo.OnMouseMove(flags, point.x, point.y)) {
@@ -502,7 +388,7 @@ void R3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
       hovered = theOctTree.PickObject(origin, direction, true);
   }
   Render();
-  lastMouse = point;
+  camera.lastMouse = point;
 }
 
 void R3DWindow::OnChar(unsigned ch, unsigned repeat, unsigned flags) {

@@ -3,12 +3,14 @@
 #include <set>
 #include <string>
 
-#include "editor/OverlayBuffer.h"
+#include "geometry/OverlayBuffer.h"
 #include "editor/UAxisDisplay.h"
 #include "editor/UAxisMove.h"
+#include "geometry/LayoutView.h"
 #include "geometry/Matrix.h"
+#include "geometry/OrbitCamera.h"
 #include "geometry/Vector3.h"
-#include "platform/ui/ViewWnd.h"
+#include "geometry/ViewGround.h"
 
 namespace gfx {
 class Device;
@@ -23,7 +25,7 @@ class TextureFont;
 // One 3D view of the editor: a child window with a swap chain of its own on the shared device,
 // an orbit camera with six view types, the frame of the scene (or of the compiled map), the
 // move gizmo and the pick ray under the mouse. Clicks, drags and resizing go to the controller.
-class R3DWindow : public ui::ViewWnd {
+class R3DWindow : public LayoutView {
  public:
   enum ViewType { Right, Left, Front, Top, Back, Perspective };
 
@@ -38,11 +40,11 @@ class R3DWindow : public ui::ViewWnd {
   // The title and, for the fixed types, the preset camera; then a frame.
   void ApplyViewType();
   // One frame into the swap chain, presented. Nothing without a swap chain or client area.
-  void Render();
+  void Render() override;
   void ToggleHeadlight() { headlightOn = !headlightOn; }
   void ToggleBspView();
   void SetFocusPoint(Vector3 point, bool show);
-  void ResizeSwapChain();
+  void ResizeSwapChain() override;
   // The world ray under a client pixel; false (no ray) before the first frame or without a
   // client area.
   bool GetPickRay(int x, int y, Vector3* origin, Vector3* direction) const;
@@ -54,8 +56,6 @@ class R3DWindow : public ui::ViewWnd {
   bool ContainsPoint(int x, int y) const;
   // A destroyed object is no longer hovered.
   void ForgetObject(BaseObject* object);
-  // Orbit offset from the target: pitch and yaw in degrees (converted with 3.1415 / 180).
-  static Vector3 OrbitOffset(float pitch, float yaw, float distance);
 
   // Handlers.
   void OnSize(unsigned type, int cx, int cy) override;
@@ -71,10 +71,10 @@ class R3DWindow : public ui::ViewWnd {
   int GetIndex() const { return index; }
   int GetViewType() const { return viewType; }
   const char* GetTitle() const { return title; }
-  float GetPitch() const { return pitch; }
-  float GetYaw() const { return yaw; }
-  Vector3 GetTarget() const { return target; }
-  Vector3 GetEye() const { return eye; }
+  float GetPitch() const { return camera.pitch; }
+  float GetYaw() const { return camera.yaw; }
+  Vector3 GetTarget() const { return camera.target; }
+  Vector3 GetEye() const { return camera.eye; }
   const Matrix& GetProj() const { return proj; }
   const Matrix& GetView() const { return view; }
   bool IsGizmoShown() const { return gizmoShown; }
@@ -87,7 +87,6 @@ class R3DWindow : public ui::ViewWnd {
  private:
   void CreateSwapChain(uint32_t flags);
   void CreateResources();
-  bool CreateGround();
   void BuildBorder(uint32_t colour);
   void UpdateCamera();
   void BuildMatrices();
@@ -112,26 +111,17 @@ class R3DWindow : public ui::ViewWnd {
   Vector3 gizmoPos{0, 0, 0};
   TextureFont* font = nullptr;
   BaseObject* hovered = nullptr;
-  ui::Point lastMouse{0, 0};
-  float pitch = 45;
-  float yaw = 180;
-  float zoomRequest = 0;
-  int32_t panVertical = 0;
-  int32_t panHorizontal = 0;
-  Vector3 eye{0, 0, 0};
-  Vector3 target{0, 100, -150};
-  Vector3 up{0, 1, 0};
+  OrbitCamera camera{3.1415f / 180.0f};
   Matrix proj;
   Matrix view;
   bool framed = false;
   ui::Rect windowRect;
   gfx::Direct3D* d3d = nullptr;
   gfx::Device* device = nullptr;
-  gfx::VertexBuffer* groundVB = nullptr;
+  ViewGround ground;
   gfx::VertexBuffer* lineVB = nullptr;
   OverlayBuffer borderVB;
   OverlayBuffer labelVB;
-  gfx::Texture* groundTexture = nullptr;
   gfx::SwapChain* swapChain = nullptr;
   std::set<std::string> shownMessages;
 };

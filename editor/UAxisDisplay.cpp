@@ -1,6 +1,6 @@
 #include "editor/UAxisDisplay.h"
 
-#include "editor/OverlayFont.h"
+#include "geometry/OverlayFont.h"
 #include "editor/ScreenCoordinate.h"
 #include "geometry/TextureFont.h"
 #include "geometry/Vector3.h"

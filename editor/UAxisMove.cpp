@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "editor/OverlayFont.h"
+#include "geometry/OverlayFont.h"
 #include "editor/ScreenCoordinate.h"
 #include "geometry/TextureFont.h"
 #include "platform/gfx/Device.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "editor/OverlayBuffer.h"
+#include "geometry/OverlayBuffer.h"
 #include "geometry/Matrix.h"
 #include "geometry/Model.h"
 #include "geometry/Vector3.h"

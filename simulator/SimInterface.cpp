@@ -1,16 +1,23 @@
 #include "simulator/SimInterface.h"
 
+#include "geometry/ProgramDevice.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
+#include "simulator/CSimChildView.h"
 #include "simulator/SimProfiler.h"
+#include "simulator/SimR3DWindow.h"
 
 SimInterface* theSimInterface = nullptr;
 
 SimInterface::SimInterface() {
+  layout_.SetMaximised(true);
   robot_.SetMap(&map_);
   theSimInterface = this;
   Services::Install(this);
 }
 
 SimInterface::~SimInterface() {
+  Release();
   if (&Services::Get() == this) Services::Install(nullptr);
   if (theSimInterface == this) theSimInterface = nullptr;
 }
@@ -31,7 +38,99 @@ void SimInterface::RenderAll() {
   RenderViews();
 }
 
-void SimInterface::RenderViews() {}
+void SimInterface::RenderViews() {
+  if (layout_.IsMaximised()) {
+    if (SimR3DWindow* active = GetView(layout_.GetActiveView())) active->RenderLocked();
+    return;
+  }
+  ForEachView([](SimR3DWindow* view) { view->RenderLocked(); });
+}
+
+template <typename Visit>
+void SimInterface::ForEachView(Visit visit) {
+  layout_.ForEachView([&visit](LayoutView* view) { visit(static_cast<SimR3DWindow*>(view)); });
+}
+
+SimR3DWindow* SimInterface::GetView(int index) const { return static_cast<SimR3DWindow*>(layout_.View(index)); }
+
+bool SimInterface::CreateDevice() {
+  gfx::Device* device = ProgramDevice::Create(
+      &d3d_, gfx::FMT_X8R8G8B8, gfx::CREATE_HARDWARE_VERTEXPROCESSING | gfx::CREATE_MULTITHREADED);
+  SetDevice(device);
+  return device != nullptr;
+}
+
+// The device is made once: what the world loaded on it stays valid when a new frame starts
+// over with new views.
+void SimInterface::Init(CSimChildView* parent, ui::Rect area) {
+  ReleaseViews();
+  view_ = parent;
+  layout_.SetMaximised(true);
+  layout_.SetActiveIndex(0);
+  layout_.Init(parent, area);
+  if (!d3d_ && !CreateDevice()) return;
+  if (!device_) return;
+  textures_.Create(parent, device_, d3d_);
+  for (int i = 0; i < kViews; ++i) {
+    auto* view = new SimR3DWindow;
+    layout_.SetView(i, view);
+    view->Create(parent, device_, d3d_, layout_.GetQuadrant(i));
+    view->SetIndex(i);
+  }
+  const char keys[kViews] = {'o', 'f', 't', 'p'};
+  for (int i = 0; i < kViews; ++i) GetView(i)->SetViewByKey(keys[i]);
+}
+
+void SimInterface::Relayout() { layout_.Relayout(); }
+
+void SimInterface::OnViewResized(int index, ui::Size size) { layout_.OnViewResized(index); }
+
+void SimInterface::SetActiveView(int index) { layout_.SetActiveView(index); }
+
+bool SimInterface::ForwardMouseMove(int index, unsigned flags, ui::Point point) {
+  return layout_.ForwardMouseMove(index, flags, point);
+}
+
+void SimInterface::SetViewsEnabled(bool enabled) {
+  ForEachView([enabled](SimR3DWindow* view) { view->SetRenderEnabled(enabled); });
+}
+
+void SimInterface::ToggleHeadlights() {
+  ForEachView([](SimR3DWindow* view) {
+    view->ToggleHeadlight();
+    view->Render();
+  });
+}
+
+void SimInterface::ResetCameras() {
+  ForEachView([](SimR3DWindow* view) { view->ApplyViewType(); });
+}
+
+// A real change stops the thread around the layout change and starts it afterwards, also
+// when it was stopped before.
+void SimInterface::Maximise(bool on) {
+  if (layout_.IsMaximised() == on) return;
+  if (view_) view_->PauseSimulation();
+  layout_.Maximise(on);
+  if (view_) view_->ResumeSimulation();
+}
+
+void SimInterface::ReleaseViews() {
+  for (int i = 0; i < kViews; ++i) {
+    delete GetView(i);
+    layout_.SetView(i, nullptr);
+  }
+}
+
+void SimInterface::Release() {
+  ReleaseViews();
+  if (d3d_) {
+    if (device_) device_->Release();
+    SetDevice(nullptr);
+    d3d_->Release();
+    d3d_ = nullptr;
+  }
+}
 
 int SimInterface::OnDriveKey(int key) {
   std::lock_guard lock(worldLock_);

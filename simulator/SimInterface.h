@@ -3,13 +3,22 @@
 #include <mutex>
 
 #include "geometry/Services.h"
+#include "geometry/ViewLayout.h"
+#include "platform/ui/Rect.h"
 #include "simulator/BSPMap.h"
 #include "simulator/Robot.h"
 #include "simulator/SimTextureManager.h"
 #include "simulator/SimulationTarget.h"
 
+class CSimChildView;
+class SimR3DWindow;
+namespace gfx {
+class Direct3D;
+}
+
 // The simulator's world: the robot, the compiled map and the texture table, the device they
-// draw with, the count of triangles drawn in the current view's frame and the statistics
+// draw with, the four views in the quadrants of the 3D area (Robot Cam, Front, Top,
+// Perspective; only the active one while maximised), the count of triangles drawn in the current view's frame and the statistics
 // that the simulation thread publishes. It serves the lower code as its Services while it
 // exists, and it is what the simulation thread steps.
 //
@@ -25,8 +34,39 @@ class SimInterface : public Services, public SimulationTarget {
   SimInterface(const SimInterface&) = delete;
   SimInterface& operator=(const SimInterface&) = delete;
 
+  static constexpr int kViews = ViewLayout::kViews;
+
   gfx::Device* GetDevice() override { return device_; }
   void SetDevice(gfx::Device* device);
+
+  // Start-up: the quadrants of the area, the device, the texture table and the four views.
+  // When the device cannot be made the program goes on with no views. A second call makes
+  // new views on the same device.
+  void Init(CSimChildView* parent, ui::Rect area);
+  // The 3D area after a resize; Relayout then puts the views back in its quadrants.
+  void SetClientRect(ui::Rect area) { layout_.SetClientRect(area); }
+  void Relayout();
+  // A view's size changed: while maximised the active view fills the area again, else the
+  // view keeps an acceptable rectangle and its neighbours follow it.
+  void OnViewResized(int index, ui::Size size);
+  void SetActiveView(int index);
+  // False when the view is not the active one: the move then goes to the active view.
+  bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
+  bool IsActiveView(int index) const { return layout_.IsActiveView(index); }
+  void SetViewsEnabled(bool enabled);
+  void ToggleHeadlights();
+  void ResetCameras() override;
+  // On: the active view fills the 3D area and the others hide; off: the quadrants come back
+  // and every view is drawn. A real change stops the simulation thread and then starts it.
+  void Maximise(bool on);
+  bool IsMaximised() const { return layout_.IsMaximised(); }
+  // The views and the device go; the world stays.
+  void Release();
+
+  SimR3DWindow* GetView(int index) const;
+  int GetActiveView() const { return layout_.GetActiveView(); }
+  ui::Rect GetSavedViewRect(int index) const { return layout_.GetSavedViewRect(index); }
+  ui::Rect GetClientRect() const { return layout_.GetClientRect(); }
 
   // The compiled map and then the robot from their fixed paths, under the world lock; the
   // simulation thread is stopped first.
@@ -57,13 +97,20 @@ class SimInterface : public Services, public SimulationTarget {
   static void CountPrimitives(int triangles);
 
  private:
-  // Draws the views; the caller holds the world lock. The views are added with the shell.
+  // Draws the views; the caller holds the world lock.
   void RenderViews();
+  bool CreateDevice();
+  void ReleaseViews();
+  template <typename Visit>
+  void ForEachView(Visit visit);
 
   std::mutex worldLock_;
   std::atomic<int> simsPerSecond_{0};
   std::atomic<float> utilisation_{0};
   std::atomic<int> primitiveCount_{0};
+  CSimChildView* view_ = nullptr;
+  ViewLayout layout_;
+  gfx::Direct3D* d3d_ = nullptr;
   gfx::Device* device_ = nullptr;
   Robot robot_;
   BSPMap map_;

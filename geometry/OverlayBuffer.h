@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "editor/OverlayVertex.h"
+#include "geometry/OverlayVertex.h"
 
 namespace gfx {
 class Device;
@@ -22,6 +22,11 @@ class OverlayBuffer {
   // Writes the vertices from the start; a refused lock shows `failure` (once) and keeps the
   // old contents.
   bool Write(const OverlayVertex* vertices, uint32_t count, const char* failure);
+  // A frame 3 pixels thick along the edges of a width x height area: 24 vertices, eight
+  // triangles.
+  bool WriteBorder(float width, float height, uint32_t colour, const char* failure);
+  // Two triangles of six vertices covering (l, t) .. (r, b) at depth z.
+  static void WriteRectangle(OverlayVertex* out, float l, float t, float r, float b, uint32_t colour, float z);
   // Stream 0 and the vertex format set, then the primitives drawn from the first vertex.
   void Draw(uint32_t primitiveType, uint32_t primitiveCount);
   bool IsCreated() const { return buffer != nullptr; }

@@ -1,4 +1,4 @@
-#include "editor/OverlayBuffer.h"
+#include "geometry/OverlayBuffer.h"
 
 #include <cstring>
 
@@ -35,6 +35,21 @@ bool OverlayBuffer::Write(const OverlayVertex* vertices, uint32_t count, const c
   std::memcpy(data, vertices, count * sizeof(OverlayVertex));
   buffer->Unlock();
   return true;
+}
+
+bool OverlayBuffer::WriteBorder(float width, float height, uint32_t colour, const char* failure) {
+  const float l = 0, t = 0, r = width, b = height, w = 3;
+  OverlayVertex vertices[24];
+  WriteRectangle(vertices, l, t, r, t + w, colour, 0.9f);
+  WriteRectangle(vertices + 6, l, b - w, r, b, colour, 0.9f);
+  WriteRectangle(vertices + 12, l, t + w, l + w, b - w, colour, 0.9f);
+  WriteRectangle(vertices + 18, r - w, t + w, r, b - w, colour, 0.9f);
+  return Write(vertices, 24, failure);
+}
+
+void OverlayBuffer::WriteRectangle(OverlayVertex* out, float l, float t, float r, float b, uint32_t colour, float z) {
+  const float corners[6][2] = {{l, t}, {r, t}, {r, b}, {r, b}, {l, b}, {l, t}};
+  for (int i = 0; i < 6; ++i) out[i] = {corners[i][0], corners[i][1], z, 1.0f, colour};
 }
 
 void OverlayBuffer::Draw(uint32_t primitiveType, uint32_t primitiveCount) {

@@ -1,4 +1,4 @@
-#include "editor/OverlayFont.h"
+#include "geometry/OverlayFont.h"
 
 #include "geometry/TextureFont.h"
 

@@ -1,0 +1,132 @@
+#include "simulator/CSimChildView.h"
+
+#include <cctype>
+
+#include "editor/panel/ScrollView.h"
+#include "platform/ui/DC.h"
+#include "simulator/SimInterface.h"
+#include "simulator/SimProfiler.h"
+
+using Action = CSimChildView::KeyAction;
+
+const std::vector<CSimChildView::KeyBinding>& CSimChildView::KeyTable() {
+  static const std::vector<KeyBinding> table = {
+      {ui::WM_KEYDOWN, ui::VK_CONTROL, false, Action::CtrlDown, true},
+      {ui::WM_KEYDOWN, ui::VK_SHIFT, false, Action::ShiftDown, true},
+      {ui::WM_KEYDOWN, 'n', false, Action::Maximise, true},
+      {ui::WM_KEYDOWN, 'm', false, Action::Restore, true},
+      {ui::WM_KEYDOWN, ui::VK_DELETE, false, Action::Swallow, true},
+      {ui::WM_KEYDOWN, 'h', false, Action::Swallow, true},
+      {ui::WM_KEYDOWN, ui::VK_ESCAPE, false, Action::Swallow, true},
+      {ui::WM_KEYDOWN, 'l', true, Action::Headlights, true},
+      {ui::WM_KEYDOWN, 'r', true, Action::ResetCameras, true},
+      {ui::WM_KEYDOWN, 's', false, Action::ToggleSimulation, true},
+      {ui::WM_KEYDOWN, ui::VK_UP, false, Action::Drive, false},
+      {ui::WM_KEYDOWN, ui::VK_DOWN, false, Action::Drive, false},
+      {ui::WM_KEYDOWN, ui::VK_LEFT, false, Action::Drive, false},
+      {ui::WM_KEYDOWN, ui::VK_RIGHT, false, Action::Drive, false},
+      {ui::WM_KEYDOWN, ui::VK_INSERT, false, Action::Drive, false},
+      {ui::WM_KEYDOWN, '0', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '1', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '2', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '3', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '4', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '5', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '6', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '7', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '8', false, Action::Profiler, false},
+      {ui::WM_KEYDOWN, '9', false, Action::Profiler, false},
+      {ui::WM_KEYUP, ui::VK_CONTROL, false, Action::CtrlUp, false},
+      {ui::WM_KEYUP, ui::VK_SHIFT, false, Action::ShiftUp, false},
+  };
+  return table;
+}
+
+CSimChildView::CSimChildView() : simulation(*theSimInterface) {
+  MapCommand(kImportMap, [this] { OnImportMap(); });
+}
+
+// The thread stops before the views, the device or the world can go.
+CSimChildView::~CSimChildView() { simulation.PauseSimulation(); }
+
+bool CSimChildView::PreCreateWindow(ui::CreateStruct& cs) {
+  cs.exStyle |= ui::WS_EX_CLIENTEDGE;
+  cs.style &= ~ui::WS_BORDER;
+  return true;
+}
+
+int CSimChildView::OnCreate() {
+  Layout();
+  if (Wnd* frame = GetParent()) frame->MoveWindow(frameRect, false);
+  InitSimulator();
+  return 0;
+}
+
+// The 3D area and the strip beside it; until start-up is over the client is taken as 800 x 600.
+void CSimChildView::Layout() {
+  const ui::Rect client = laidOut ? GetClientRect() : ui::Rect(0, 0, 800, 600);
+  area = {client.left, client.top, client.right - kStripWidth, client.bottom};
+  strip = {client.right - kStripWidth, client.top, client.right, client.bottom};
+  frameRect = {client.left, client.top, client.right, client.bottom + kCaptionButtonHeight};
+}
+
+void CSimChildView::InitSimulator() {
+  theSimInterface->Init(this, area);
+  thePropertyPanel.Create(strip, {300, 1000}, this);
+  laidOut = true;
+  theSimInterface->SetViewsEnabled(true);
+  SetFocus();
+}
+
+void CSimChildView::OnSize(unsigned type, int cx, int cy) {
+  Default();
+  if (!laidOut) return;
+  Layout();
+  theSimInterface->SetClientRect(area);
+  theSimInterface->Relayout();
+  thePropertyPanel.MoveWindow(strip, true);
+}
+
+void CSimChildView::OnPaint() {
+  ui::PaintDC dc(this);
+  theSimInterface->RenderAll();
+}
+
+bool CSimChildView::PreTranslateMessage(ui::Msg* msg) {
+  if (msg->message != ui::WM_KEYDOWN && msg->message != ui::WM_KEYUP) return false;
+  if (ui::Wnd::IsFocusEditControl()) return false;
+  return OnKey(*msg);
+}
+
+bool CSimChildView::OnKey(const ui::Msg& msg) {
+  const int key = std::tolower(static_cast<int>(msg.wParam));
+  for (const KeyBinding& binding : KeyTable()) {
+    if (binding.message != msg.message || binding.key != key || (binding.needsCtrl && !ctrlDown)) continue;
+    Perform(binding.action, key);
+    return binding.handled;
+  }
+  return false;
+}
+
+void CSimChildView::Perform(KeyAction action, int key) {
+  switch (action) {
+    case Action::CtrlDown: ctrlDown = true; break;
+    case Action::ShiftDown: shiftDown = true; break;
+    case Action::CtrlUp: ctrlDown = false; break;
+    case Action::ShiftUp: shiftDown = false; break;
+    case Action::Maximise: theSimInterface->Maximise(true); break;
+    case Action::Restore: theSimInterface->Maximise(false); break;
+    case Action::Swallow: break;
+    case Action::Headlights: theSimInterface->ToggleHeadlights(); break;
+    case Action::ResetCameras: theSimInterface->ResetCameras(); break;
+    case Action::ToggleSimulation: ToggleSimulation(); break;
+    case Action::Drive: theSimInterface->OnDriveKey(key); break;
+    case Action::Profiler: theSimProfiler.Navigate(key - '0'); break;
+  }
+}
+
+// The thread is stopped, and stays stopped, while the map and the robot load.
+void CSimChildView::OnImportMap() {
+  PauseSimulation();
+  theSimInterface->LoadMap();
+}

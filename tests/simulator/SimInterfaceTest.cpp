@@ -1,0 +1,31 @@
+#include "simulator/SimInterface.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/simulator/RobotWorld.h"
+
+// A world whose device could not be made has no views: drawing, maximising and restoring,
+// the camera keys, mouse moves, resizing and Import Map all do nothing harmful.
+TEST(SimInterfaceTest, WithoutDeviceOrViewsEveryCommandIsHarmless) {
+  RobotWorld robotWorld;
+  SimInterface& world = robotWorld.world;
+  ASSERT_EQ(nullptr, world.GetDevice());
+  EXPECT_TRUE(world.IsMaximised());
+  world.RenderAll();
+  world.Maximise(false);
+  EXPECT_FALSE(world.IsMaximised());
+  world.RenderAll();
+  world.Maximise(true);
+  world.ToggleHeadlights();
+  world.ResetCameras();
+  world.SetActiveView(2);
+  EXPECT_TRUE(world.IsActiveView(2));
+  EXPECT_FALSE(world.ForwardMouseMove(1, 0, {5, 5}));
+  world.OnViewResized(0, {100, 100});
+  world.Relayout();
+  world.LoadMap();
+  EXPECT_TRUE(world.GetRobot().IsLoaded());
+  world.Step(0.025f);
+  for (int i = 0; i < SimInterface::kViews; ++i) EXPECT_EQ(nullptr, world.GetView(i));
+  EXPECT_TRUE(robotWorld.boxes.texts().empty());
+}

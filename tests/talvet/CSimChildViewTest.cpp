@@ -1,0 +1,142 @@
+#include "simulator/CSimChildView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/Messages.h"
+#include "editor/panel/ScrollView.h"
+#include "simulator/SimProfiler.h"
+#include "tests/talvet/TalvetFixture.h"
+
+using CSimChildViewTest = TalvetFixture;
+
+// Menu 128 as the frame shows it; the Edit items and the toolbar have no handler.
+TEST_F(CSimChildViewTest, TheMenuHasItsTextsIdsAndEnabledItems) {
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ("Talvet", frame->GetWindowText());
+  EXPECT_TRUE(frame->IsStatusBarVisible());
+  struct Item {
+    unsigned id;
+    const char* text;
+    bool enabled;
+  };
+  const Item items[] = {
+      {32771, "Import Map", true},         {ui::ID_APP_EXIT, "E&xit", true},
+      {ui::ID_EDIT_UNDO, "&Undo\tCtrl+Z", false}, {ui::ID_EDIT_CUT, "Cu&t\tCtrl+X", false},
+      {ui::ID_EDIT_COPY, "&Copy\tCtrl+C", false}, {ui::ID_EDIT_PASTE, "&Paste\tCtrl+V", false},
+      {ui::ID_VIEW_TOOLBAR, "&Toolbar", false},   {ui::ID_VIEW_STATUS_BAR, "&Status Bar", true},
+      {ui::ID_APP_ABOUT, "&About Talvet...", true},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.text);
+    EXPECT_EQ(item.text, frame->GetMenuItemText(item.id));
+    EXPECT_EQ(item.enabled, frame->IsMenuItemEnabled(item.id));
+  }
+}
+
+// The program starts with only Robot Cam drawn and the thread stopped. N changes nothing
+// then; M brings back the quadrants, draws all four views and starts the thread.
+TEST_F(CSimChildViewTest, StartsMaximisedAndStoppedUntilM) {
+  EXPECT_TRUE(world().IsMaximised());
+  EXPECT_FALSE(view().IsSimulating());
+  const char* titles[] = {"Robot Cam", "Front", "Top", "Perspective"};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(nullptr, View(i));
+    EXPECT_STREQ(titles[i], View(i)->GetTitle());
+  }
+  EXPECT_GT(View(0)->PresentCount(), 0u);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(0u, View(i)->PresentCount());
+
+  EXPECT_TRUE(KeyDown('N'));
+  EXPECT_TRUE(world().IsMaximised());
+  EXPECT_FALSE(view().IsSimulating());
+
+  EXPECT_TRUE(KeyDown('M'));
+  EXPECT_FALSE(world().IsMaximised());
+  EXPECT_TRUE(view().IsSimulating());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(View(i)->PresentCount(), 0u) << i;
+    EXPECT_TRUE(View(i)->IsWindowVisible());
+  }
+
+  EXPECT_TRUE(KeyDown('N'));
+  EXPECT_TRUE(world().IsMaximised());
+  EXPECT_TRUE(view().IsSimulating());
+  EXPECT_EQ(world().GetClientRect(), View(0)->GetRectInParent());
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(View(i)->IsWindowVisible());
+}
+
+// Keys are folded with tolower of their virtual-key code, so some keys of the numeric pad
+// and F-keys act as letters.
+TEST_F(CSimChildViewTest, FoldedKeysActAsTheirLetters) {
+  EXPECT_TRUE(KeyDown(ui::VK_SUBTRACT));  // as M
+  EXPECT_FALSE(world().IsMaximised());
+  EXPECT_TRUE(view().IsSimulating());
+  EXPECT_TRUE(KeyDown(ui::VK_DECIMAL));  // as N
+  EXPECT_TRUE(world().IsMaximised());
+  EXPECT_TRUE(KeyDown(0x73));  // F4 as S
+  EXPECT_FALSE(view().IsSimulating());
+  EXPECT_TRUE(KeyDown(ui::VK_NUMPAD0 + 8));  // swallowed like H
+  EXPECT_FALSE(view().IsSimulating());
+
+  // F3 is Ctrl+R only while Ctrl is held: the views take their presets back.
+  View(1)->OnChar('t', 1, 0);
+  EXPECT_FALSE(KeyDown(0x72));
+  EXPECT_STREQ("Top", View(1)->GetTitle());
+  EXPECT_TRUE(KeyDown(ui::VK_CONTROL));
+  EXPECT_TRUE(KeyDown(0x72));
+  EXPECT_STREQ("Top", View(1)->GetTitle());
+  EXPECT_FLOAT_EQ(90, View(1)->GetPitch());
+  EXPECT_FALSE(KeyUp(ui::VK_CONTROL));
+  EXPECT_FALSE(KeyDown('R'));
+  EXPECT_FALSE(KeyDown('L'));
+}
+
+// Which keys the client window keeps and which go on to the focused window.
+TEST_F(CSimChildViewTest, HandledKeysStopAndTheOthersGoOn) {
+  struct Case {
+    unsigned vk;
+    bool handled;
+  };
+  const Case cases[] = {{ui::VK_SHIFT, true}, {ui::VK_DELETE, true}, {'H', true},   {ui::VK_ESCAPE, true},
+                        {ui::VK_UP, false},   {ui::VK_INSERT, false}, {'0', false}, {'7', false},
+                        {'P', false},         {'O', false},           {'[', false}};
+  for (const Case& c : cases) EXPECT_EQ(c.handled, KeyDown(c.vk)) << std::hex << c.vk;
+  EXPECT_FALSE(KeyUp(ui::VK_SHIFT));
+  EXPECT_FALSE(view().IsSimulating());
+  EXPECT_TRUE(world().IsMaximised());
+}
+
+// Import Map stops a running thread and leaves it stopped with the map and robot loaded.
+TEST_F(CSimChildViewTest, ImportMapStopsTheThreadAndLeavesItStopped) {
+  EXPECT_TRUE(KeyDown('S'));
+  EXPECT_TRUE(view().IsSimulating());
+  EXPECT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+  EXPECT_FALSE(view().IsSimulating());
+  EXPECT_TRUE(world().GetRobot().IsLoaded());
+  EXPECT_FALSE(world().GetMap().Faces().empty());
+  Pump(100);
+  EXPECT_FALSE(view().IsSimulating());
+}
+
+// A larger frame keeps the 10-pixel strip at the right and lays the views out again in the
+// quadrants of the new 3D area.
+TEST_F(CSimChildViewTest, AFrameResizeKeepsTheStripAndTheQuadrants) {
+  KeyDown('M');
+  frame->MoveWindow(0, 0, 1000, 800);
+  Pump(20);
+  const ui::Rect client = view().GetClientRect();
+  EXPECT_EQ(client.right - CSimChildView::kStripWidth, view().GetArea().right);
+  EXPECT_EQ(CSimChildView::kStripWidth, view().GetStrip().Width());
+  EXPECT_EQ(client.bottom, view().GetArea().bottom);
+  EXPECT_EQ(view().GetArea(), world().GetClientRect());
+  // The views fill the area from corner to corner and each one stays where it was put.
+  const ui::Rect area = view().GetArea();
+  EXPECT_EQ(area.TopLeft(), View(0)->GetRectInParent().TopLeft());
+  EXPECT_EQ(area.right, View(3)->GetRectInParent().right);
+  EXPECT_EQ(area.bottom, View(3)->GetRectInParent().bottom);
+  EXPECT_NEAR(area.Width() / 2, View(3)->GetRectInParent().left, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(world().GetSavedViewRect(i), View(i)->GetRectInParent()) << i;
+  EXPECT_EQ(view().GetStrip().left, thePropertyPanel.GetRectInParent().left);
+}
