@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "platform/ui/Rect.h"
 
 namespace ui {
@@ -9,7 +11,8 @@ class LayoutView;
 // How the four views of either program share the 3D area: the quadrants, 2 pixels apart;
 // each view's current rectangle; the active view, which alone fills the area while the
 // layout is maximised; and the neighbours that follow a view whose size changed, so the
-// views stay flush. The views are not owned.
+// views stay flush. The views are not owned. Which view is active and whether the layout is
+// maximised may be read on another thread while the user-interface thread changes them.
 class ViewLayout {
  public:
   static constexpr int kViews = 4;
@@ -55,8 +58,8 @@ class ViewLayout {
   void FitNeighbours(int index, const ui::Rect& r);
 
   ui::Wnd* parent = nullptr;
-  bool maximised = false;
-  int activeView = 0;
+  std::atomic<bool> maximised{false};
+  std::atomic<int> activeView{0};
   ui::Rect quadrant[kViews];
   ui::Rect savedViewRect[kViews];
   ui::Rect clientRect;

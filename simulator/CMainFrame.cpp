@@ -18,7 +18,7 @@ const std::vector<ui::MenuItem>& CMainFrame::Menu() {
 
 CMainFrame::CMainFrame() = default;
 
-CMainFrame::~CMainFrame() { view.PauseSimulation(); }
+CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::PreCreateWindow(ui::CreateStruct& cs) {
   cs.exStyle &= ~ui::WS_EX_CLIENTEDGE;

@@ -33,6 +33,16 @@ float RouteProgress(Robot& robot) {
   return along + ((foot.x - start[0]) * dx + (foot.y - start[2]) * dz) / length;
 }
 
+// The sanitizer builds run unoptimised and several times slower: there the thread still steps
+// and the robot still advances, at a lower rate.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr float kAdvance = 1;
+constexpr int kStepsPerSecond = 1;
+#else
+constexpr float kAdvance = 10;
+constexpr int kStepsPerSecond = 36;
+#endif
+
 }  // namespace
 
 using TalvetProgramTest = TalvetFixture;
@@ -56,9 +66,9 @@ TEST_F(TalvetProgramTest, ImportsTheSampleAndDrivesTheRobotAlongTheRoute) {
   Pump(2500);
   {
     auto lock = world().LockWorld();
-    EXPECT_GE(RouteProgress(world().GetRobot()) - before, 10.0f);
+    EXPECT_GE(RouteProgress(world().GetRobot()) - before, kAdvance);
   }
-  EXPECT_GE(world().GetSimsPerSecond(), 36);
+  EXPECT_GE(world().GetSimsPerSecond(), kStepsPerSecond);
 
   uint32_t width = 0, height = 0;
   const std::vector<uint32_t> picture = View(0)->GetPresentedImage(width, height);
