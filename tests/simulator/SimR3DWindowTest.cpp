@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Direct3D.h"
+#include "platform/gfx/GfxConstants.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/ui/Application.h"
 #include "tests/simulator/RobotWorld.h"
 #include "tests/simulator/SimWorldFixture.h"
 #include "tests/support/TestDrives.h"
@@ -180,4 +183,48 @@ TEST_F(SimR3DWindowCameraTest, BracketCyclesThroughThreeAttachments) {
     seen.push_back(view->GetAttachment());
   }
   EXPECT_EQ((std::vector<int>{1, 2, 0, 1}), seen);
+}
+
+class SimR3DWindowFrameTest : public SimWorldFixture {
+ protected:
+  SimR3DWindowFrameTest() : SimWorldFixture(true) {}
+
+  void SetUp() override {
+    if (!world.GetDevice()) GTEST_SKIP() << "no device";
+    ui::Application::EnsureQt();
+    parent.Create("parent", 0, ui::Rect(0, 0, 300, 200), nullptr, 0);
+    d3d = gfx::Direct3D::Create(gfx::SDK_VERSION);
+  }
+  void TearDown() override {
+    view.reset();
+    if (d3d) d3d->Release();
+  }
+
+  ui::Wnd parent;
+  gfx::Direct3D* d3d = nullptr;
+  std::unique_ptr<SimR3DWindow> view = std::make_unique<SimR3DWindow>();
+};
+
+// A view without height gets no swap chain and draws nothing; at a size again it draws.
+TEST_F(SimR3DWindowFrameTest, AViewWithoutHeightSkipsItsFramesUntilItHasASize) {
+  ASSERT_TRUE(view->Create(&parent, world.GetDevice(), d3d, ui::Rect(0, 0, 120, 2)));
+  view->SetIndex(1);
+  view->SetRenderEnabled(true);
+  EXPECT_FALSE(view->HasSwapChain());
+  view->Render();
+  EXPECT_EQ(0u, view->PresentCount());
+
+  view->MoveWindow(ui::Rect(0, 0, 120, 90));
+  view->ResizeSwapChain();
+  ASSERT_TRUE(view->HasSwapChain());
+  view->Render();
+  EXPECT_EQ(1u, view->PresentCount());
+  uint32_t width = 0, height = 0;
+  const std::vector<uint32_t> picture = view->GetPresentedImage(width, height);
+  ASSERT_EQ(size_t(width) * height, picture.size());
+  // The statistics are drawn in red over the grey background.
+  int red = 0;
+  for (uint32_t pixel : picture) red += (pixel & 0xFFFFFF) == 0xFF0000;
+  EXPECT_GT(red, 0);
+  EXPECT_TRUE(boxes.texts().empty());
 }
