@@ -5,12 +5,16 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/GfxConstants.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Surface.h"
 #include "platform/ui/Application.h"
+#include "simulator/PostedMessageBoxes.h"
 #include "tests/simulator/RobotWorld.h"
 #include "tests/simulator/SimWorldFixture.h"
 #include "tests/support/TestDrives.h"
@@ -227,4 +231,31 @@ TEST_F(SimR3DWindowFrameTest, AViewWithoutHeightSkipsItsFramesUntilItHasASize) {
   for (uint32_t pixel : picture) red += (pixel & 0xFFFFFF) == 0xFF0000;
   EXPECT_GT(red, 0);
   EXPECT_TRUE(boxes.texts().empty());
+}
+
+// A view wider than the device's depth buffer cannot take its swap chain as the target. The
+// failure raised in every frame on the simulation thread reaches the user once, on the
+// user-interface thread, and later frames there add no second box.
+TEST_F(SimR3DWindowFrameTest, ATargetFailureOnTheSimulationThreadIsShownOnceOnTheUserInterfaceThread) {
+  gfx::Surface* depth = nullptr;
+  ASSERT_TRUE(gfx::Succeeded(world.GetDevice()->GetDepthStencilSurface(&depth)));
+  const int wide = int(depth->Width()) + 50;
+  depth->Release();
+  parent.MoveWindow(ui::Rect(0, 0, wide + 20, 200));
+  ASSERT_TRUE(view->Create(&parent, world.GetDevice(), d3d, ui::Rect(0, 0, wide + 10, 60)));
+  view->SetIndex(1);
+  view->SetRenderEnabled(true);
+  ASSERT_TRUE(view->HasSwapChain());
+  {
+    PostedMessageBoxes posted;
+    std::thread simulation([this] {
+      for (int i = 0; i < 5; ++i) view->Render();
+    });
+    simulation.join();
+    EXPECT_TRUE(boxes.texts().empty());
+    ui::Application::ProcessEvents();
+    EXPECT_EQ(std::vector<std::string>{"swap chained failed to load up"}, boxes.texts());
+  }
+  view->Render();
+  EXPECT_EQ(1u, boxes.texts().size());
 }
