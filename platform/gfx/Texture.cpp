@@ -18,6 +18,8 @@ uint32_t FullChainLength(uint32_t width, uint32_t height) {
   return levels;
 }
 
+uint32_t LevelSize(uint32_t size, uint32_t level) { return std::max(1u, size >> level); }
+
 }  // namespace
 
 Texture* Texture::Create(std::shared_ptr<Context> context, uint32_t width, uint32_t height, uint32_t levels,
@@ -36,21 +38,23 @@ Texture::Texture(std::shared_ptr<Context> context, SurfaceDesc desc, uint32_t le
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
   if (!pixel::HasAlpha(desc.Format)) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-  uint32_t w = desc.Width, h = desc.Height;
-  for (uint32_t i = 0; i < levels; ++i) {
-    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    levels_.push_back(std::make_unique<ImageLevel>(*context_, texture_, i, w, h, desc.Format));
-    levels_.back()->Upload();
-    SurfaceDesc levelDesc = desc;
-    levelDesc.Type = RTYPE_SURFACE;
-    levelDesc.Width = w;
-    levelDesc.Height = h;
-    levelDesc.Size = levels_.back()->SizeInBytes();
-    surfaces_.push_back(new Surface(context_, this, levels_.back().get(), levelDesc));
-    w = std::max(1u, w / 2);
-    h = std::max(1u, h / 2);
-  }
+  // Every level is allocated while the texture is bound, before any level uploads its
+  // pixels: an upload leaves no texture bound.
+  for (uint32_t i = 0; i < levels; ++i)
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, LevelSize(desc.Width, i), LevelSize(desc.Height, i), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
+  for (uint32_t i = 0; i < levels; ++i) AddLevel(desc, i);
+}
+
+void Texture::AddLevel(SurfaceDesc desc, uint32_t level) {
+  desc.Type = RTYPE_SURFACE;
+  desc.Width = LevelSize(desc.Width, level);
+  desc.Height = LevelSize(desc.Height, level);
+  levels_.push_back(std::make_unique<ImageLevel>(*context_, texture_, level, desc.Width, desc.Height, desc.Format));
+  levels_.back()->Upload();
+  desc.Size = levels_.back()->SizeInBytes();
+  surfaces_.push_back(new Surface(context_, this, levels_.back().get(), desc));
 }
 
 Texture::~Texture() {

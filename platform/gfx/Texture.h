@@ -35,6 +35,8 @@ class Texture : public RefCounted {
  private:
   Texture(std::shared_ptr<Context> context, SurfaceDesc desc, uint32_t levels);
   ~Texture() override;
+  // Makes the CPU copy and the surface of an allocated level of the chain.
+  void AddLevel(SurfaceDesc desc, uint32_t level);
 
   std::shared_ptr<Context> context_;
   uint32_t texture_ = 0;

@@ -61,6 +61,15 @@ void RenderFixture::DrawScreenQuad(int x0, int y0, int x1, int y1, float z, Colo
   EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
 }
 
+void RenderFixture::DrawTexturedQuad(int x0, int y0, int x1, int y1) {
+  ScreenTexVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                          {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                          {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                          {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+  device->SetVertexShader(kFvfScreenTex1);
+  EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+}
+
 Texture* RenderFixture::MakeTextureFrom(uint32_t format, uint32_t width, uint32_t height,
                                         const std::vector<uint32_t>& argb) {
   Texture* texture = nullptr;

@@ -18,6 +18,12 @@ struct ScreenVertex {  // 0x44
   gfx::Color diffuse;
 };
 
+struct ScreenTexVertex {  // 0x144
+  float x, y, z, rhw;
+  gfx::Color diffuse;
+  float u, v;
+};
+
 struct ColourVertex {  // 0x42
   float x, y, z;
   gfx::Color diffuse;
@@ -71,6 +77,8 @@ class RenderFixture : public ::testing::Test {
   static bool Near(uint32_t a, uint32_t b, int tolerance);
   // A pre-transformed quad covering pixels x0..x1-1, y0..y1-1 (FVF 0x44, from user memory).
   void DrawScreenQuad(int x0, int y0, int x1, int y1, float z, gfx::Color colour);
+  // The same in white with the whole of the stage 0 texture across it (FVF 0x144).
+  void DrawTexturedQuad(int x0, int y0, int x1, int y1);
   // A managed texture whose texel (x, y) is texel(x, y) as 0xAARRGGBB, in format.
   template <class F>
   gfx::Texture* MakeTexture(uint32_t format, uint32_t width, uint32_t height, F&& texel) {

@@ -7,24 +7,13 @@ using namespace gfx;
 
 namespace {
 
-struct ScreenTexVertex {  // 0x144
-  float x, y, z, rhw;
-  Color diffuse;
-  float u, v;
-};
-
 class ResourceTest : public RenderFixture {
  protected:
   // The whole view textured with stage 0 SELECTARG1(TEXTURE).
   void DrawTexturedView(Texture* texture) {
-    ScreenTexVertex v[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                            {kWidth - 0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                            {-0.5f, kHeight - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                            {kWidth - 0.5f, kHeight - 0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
     device->SetTexture(0, texture);
     device->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-    device->SetVertexShader(kFvfScreenTex1);
-    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+    DrawTexturedQuad(0, 0, kWidth, kHeight);
   }
 
   Surface* BackBuffer() {
