@@ -4,6 +4,7 @@
 
 #include "compiler/LightmapLayout.h"
 #include "compiler/MyBspCompiler.h"
+#include "geometry/GlobalOrder.h"
 #include "geometry/TextureManager.h"
 #include "platform/gfx/GfxConstants.h"
 #include "platform/gfx/Texture.h"
@@ -12,7 +13,7 @@
 #include "scene/CSGObject.h"
 #include "scene/OctTree.h"
 
-LightMapGenerator theLightMapGenerator;
+GLOBAL_ORDER(kLightMapGeneratorOrder) LightMapGenerator theLightMapGenerator;
 
 namespace {
 

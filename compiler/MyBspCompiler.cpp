@@ -7,6 +7,7 @@
 #include "compiler/LightmapLayout.h"
 #include "compiler/PlaneTable.h"
 #include "geometry/BspMapFormat.h"
+#include "geometry/GlobalOrder.h"
 #include "geometry/TextureManager.h"
 #include "platform/gfx/GfxConstants.h"
 #include "platform/gfx/Texture.h"
@@ -20,7 +21,7 @@
 #include "scene/OctTree.h"
 #include "geometry/RecordWriter.h"
 
-MyBspCompiler theBspCompiler;
+GLOBAL_ORDER(kBspCompilerOrder) MyBspCompiler theBspCompiler;
 int32_t MyBspCompiler::lightingStamp = 0;
 
 namespace {

@@ -31,8 +31,6 @@
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
 
-Interface theInterface;
-
 namespace {
 
 // The top-level group entry of an object (-1 when it has no entry).

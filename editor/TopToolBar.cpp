@@ -4,8 +4,6 @@
 
 #include "editor/Interface.h"
 
-TopToolBar theToolBar;
-
 namespace {
 
 // Dialog 134: a child strip without controls of its own.

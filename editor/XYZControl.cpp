@@ -8,8 +8,6 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 
-XYZControl theStatusLine;
-
 namespace {
 
 constexpr int kXField = 1004, kYField = 1002, kZField = 1003;

@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "geometry/GlobalOrder.h"
 #include "platform/sys/Clock.h"
 
-Profiler theProfiler;
+GLOBAL_ORDER(kProfilerOrder) Profiler theProfiler;
 
 Profiler::Profiler() : frequency(sys::QueryPerformanceFrequency()) {}
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/GlobalOrder.h"
 #include "platform/sys/Assert.h"
 #include "scene/BaseObject.h"
 #include "scene/OctTree.h"
@@ -13,7 +14,7 @@
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
 
-constinit GroupManager theGroupManager;
+GLOBAL_ORDER(kGroupManagerOrder) constinit GroupManager theGroupManager;
 int GroupManager::groupCounter = 0;
 
 namespace {

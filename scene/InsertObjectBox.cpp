@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/GlobalOrder.h"
 #include "geometry/ModelVertex.h"
 #include "geometry/Services.h"
 #include "platform/sys/MessageBox.h"
@@ -9,7 +10,7 @@
 #include "scene/SceneLink.h"
 #include "scene/VTManager.h"
 
-InsertObjectBox theInsertObjectBox;
+GLOBAL_ORDER(kInsertObjectBoxOrder) InsertObjectBox theInsertObjectBox;
 
 namespace {
 constexpr float kHalfSize = 5.0f;

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/GlobalOrder.h"
 #include "geometry/Profiler.h"
 #include "platform/sys/Assert.h"
 #include "scene/BaseObject.h"
 #include "scene/SceneHooks.h"
 
-OctTree theOctTree;
+GLOBAL_ORDER(kOctTreeOrder) OctTree theOctTree;
 
 namespace {
 

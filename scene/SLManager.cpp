@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/GlobalOrder.h"
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/File.h"
@@ -21,7 +22,7 @@
 #include "scene/VTManager.h"
 #include "scene/WayPointObject.h"
 
-SLManager theSLManager;
+GLOBAL_ORDER(kSLManagerOrder) SLManager theSLManager;
 
 namespace {
 

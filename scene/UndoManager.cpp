@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/GlobalOrder.h"
 #include "geometry/Services.h"
 #include "platform/sys/Assert.h"
 #include "platform/sys/MessageBox.h"
@@ -15,7 +16,7 @@
 #include "scene/SceneLink.h"
 #include "scene/UndoGroupInfo.h"
 
-UndoManager theUndoManager;
+GLOBAL_ORDER(kUndoManagerOrder) UndoManager theUndoManager;
 
 UndoManager::UndoManager() { SceneLink::Install(); }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "geometry/GlobalOrder.h"
 #include "geometry/ModelVertex.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
@@ -10,7 +11,7 @@
 #include "platform/sys/MessageBox.h"
 #include "scene/BaseObject.h"
 
-VTManager theVTManager;
+GLOBAL_ORDER(kVTManagerOrder) VTManager theVTManager;
 
 namespace {
 constexpr int kDrawnBuckets = 2;

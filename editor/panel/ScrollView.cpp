@@ -8,10 +8,11 @@
 #include "editor/panel/RLCButton.h"
 #include "editor/panel/RollOut.h"
 #include "editor/panel/SpinEditBox.h"
+#include "geometry/GlobalOrder.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"
 
-ScrollView thePropertyPanel;
+GLOBAL_ORDER(kPropertyPanelOrder) ScrollView thePropertyPanel;
 
 namespace {
 
