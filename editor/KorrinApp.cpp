@@ -10,7 +10,13 @@ CKorrinApp::CKorrinApp() { MapCommand(ui::ID_APP_ABOUT, [this] { OnAppAbout(); }
 
 int CKorrinApp::Main(int argc, char** argv) {
   if (!Start(argc, argv)) return EXIT_FAILURE;
-  return Run();
+  return RunToEnd();
+}
+
+int CKorrinApp::RunToEnd() {
+  const int status = Run();
+  if (ui::Wnd* main = GetMainWnd()) main->DestroyWindow();
+  return status;
 }
 
 bool CKorrinApp::InitInstance() {

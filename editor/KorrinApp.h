@@ -17,6 +17,9 @@ class CKorrinApp : public ui::Application {
   // The whole program: start-up, then the message loop. A start-up that fails ends with a
   // non-zero status and runs no loop.
   int Main(int argc, char** argv);
+  // The message loop; when it ends, the main window still open (a quit request ends the loop
+  // without closing it) is destroyed while the window system is whole, never at process exit.
+  int RunToEnd();
 
   bool InitInstance() override;
   // Loads the frame and makes it the main window, then shows it. False when the frame or its
