@@ -19,7 +19,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!target) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const unsigned vk = VirtualKeys::FromQt(key->key(), key->modifiers());
-  if (vk == 0) return false;
+  // F10 is a system key: it never comes to the pre-translation as a key message.
+  if (vk == 0 || vk == VK_F10) return false;
   Msg msg;
   msg.message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
   msg.wnd = target;

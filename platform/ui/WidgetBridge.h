@@ -54,17 +54,23 @@ class Hosted : public Base, public WndHost {
   void paintEvent(QPaintEvent* e) override {
     if (WidgetBridge::Paint(owner, this, e)) Base::paintEvent(e);
   }
+  // Mouse messages go to the window under the mouse only, never on to its parent: a click that
+  // a view handles with the standard handling as well must not reach the window behind it.
   void mousePressEvent(QMouseEvent* e) override {
     if (WidgetBridge::MousePress(owner, e)) Base::mousePressEvent(e);
+    e->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (WidgetBridge::MousePress(owner, e)) Base::mouseDoubleClickEvent(e);
+    e->accept();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (WidgetBridge::MouseRelease(owner, e)) Base::mouseReleaseEvent(e);
+    e->accept();
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (WidgetBridge::MouseMove(owner, e)) Base::mouseMoveEvent(e);
+    e->accept();
   }
   // Keys never travel on to the parent widget, as window messages do not.
   void keyPressEvent(QKeyEvent* e) override {

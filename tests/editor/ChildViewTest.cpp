@@ -169,6 +169,10 @@ TEST_F(ChildViewTest, SaveAndOpenUseTheWholeChosenPathHoweverLong) {
 // The client window's own surface shows between the views: a left click there says "Hi", a
 // right click disables the coordinate entry and takes the focus.
 TEST_F(ChildViewTest, ClicksBetweenTheViewsGreetAndDisableTheCoordinateEntry) {
+  // A click that a view handles stays in the view.
+  if (R3DWindow* view = theInterface.GetView(0)) ui_test::Click(view, 20, 20);
+  EXPECT_TRUE(boxes.boxes().empty());
+
   const Rect area = Client().GetViewArea();
   const int gapX = area.left + area.Width() / 2;
   ui_test::Click(&Client(), gapX, area.top + 20);

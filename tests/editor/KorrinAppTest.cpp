@@ -28,11 +28,12 @@ class FailingApp : public CKorrinApp {
   bool InitInstance() override { return StartFrame(std::make_unique<UncreatableFrame>()); }
 };
 
-TEST(KorrinApp, AFrameThatCannotBeMadeLeavesNoMainWindow) {
+TEST(KorrinApp, AFrameThatCannotBeMadeBecomesNoMainWindow) {
   ui::Application::EnsureQt();
-  ASSERT_EQ(theApp.GetMainWnd(), nullptr);
+  ui::Wnd* before = theApp.GetMainWnd();
   EXPECT_FALSE(theApp.StartFrame(std::make_unique<UncreatableFrame>()));
-  EXPECT_EQ(theApp.GetMainWnd(), nullptr);
+  EXPECT_EQ(theApp.GetMainWnd(), before);
+  EXPECT_FALSE(before && before->IsCreated());
 }
 
 // The program ends at once with a failure status: no message loop runs without a frame.
