@@ -6,6 +6,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WidgetBridge.h"
 #include "platform/ui/Wnd.h"
 
 namespace ui {
@@ -15,6 +16,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   QWidget* focus = QApplication::focusWidget();
   if (!widget || (focus && widget != focus)) return false;
+  // Keys in a window of Qt's own (a file dialog, a message box, a completer's list) belong to
+  // that window alone, even when the program's main window owns it.
+  if (!dynamic_cast<const WndHost*>(widget->window())) return false;
   Wnd* target = Wnd::FromWidget(widget);
   if (!target) return false;
   auto* key = static_cast<QKeyEvent*>(event);

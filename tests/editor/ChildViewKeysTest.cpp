@@ -17,6 +17,7 @@
 #include "editor/panel/ScrollView.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
 #include "scene/CSGObject.h"
 #include "scene/OctTree.h"
@@ -26,7 +27,8 @@
 namespace {
 
 // Where the keyboard focus is when a key is typed.
-enum class Focus { kView, kClient, kEdit, kStatusField, kPaletteButton };
+// A window of the toolkit's own that the frame owns stands for a file dialog's file list.
+enum class Focus { kView, kClient, kEdit, kStatusField, kPaletteButton, kForeignWindow };
 
 // What a key made the editor do, told from the editor's state before and after it.
 enum class Ran {
@@ -88,7 +90,16 @@ class ChildViewKeys : public ShellFixture {
     boxes.clear();
   }
 
-  ui::Wnd* FocusOn(Focus focus) {
+  QWidget* FocusOn(Focus focus) {
+    if (focus == Focus::kForeignWindow) {
+      auto* window = new QWidget(Frame().widget(), Qt::Window);  // goes with the frame
+      window->setFocusPolicy(Qt::StrongFocus);
+      window->show();
+      window->activateWindow();
+      ui::Application::ProcessEvents();
+      window->setFocus();
+      return window;
+    }
     ui::Wnd* wnd = nullptr;
     switch (focus) {
       case Focus::kView: wnd = theInterface.GetView(1); break;
@@ -99,9 +110,11 @@ class ChildViewKeys : public ShellFixture {
         wnd = theStatusLine.GetDlgItem(1004);
         break;
       case Focus::kPaletteButton: wnd = theToolBar.GetDlgItem(13); break;
+      case Focus::kForeignWindow: break;
     }
-    if (wnd) wnd->SetFocus();
-    return wnd;
+    if (!wnd) return nullptr;
+    wnd->SetFocus();
+    return wnd->widget();
   }
 
   // The selected brush's name field in the property panel.
@@ -153,27 +166,6 @@ class ChildViewKeys : public ShellFixture {
     if (b.objects < a.objects) return Ran::kDelete;
     if (b.selected == 0 && a.selected != 0) return Ran::kDeselect;
     return Ran::kNothing;
-  }
-
-  // Presses and releases the key as typing does, inside Ctrl and Shift when asked.
-  static void Type(int key, Qt::KeyboardModifiers keypad, const QString& text, bool ctrl, bool shift) {
-    Qt::KeyboardModifiers held = keypad;
-    auto send = [&held](QEvent::Type type, int k, const QString& t) {
-      QKeyEvent event(type, k, held, t);
-      QApplication::sendEvent(QApplication::focusWidget(), &event);
-    };
-    if (ctrl) {
-      send(QEvent::KeyPress, Qt::Key_Control, {});
-      held |= Qt::ControlModifier;
-    }
-    if (shift) {
-      send(QEvent::KeyPress, Qt::Key_Shift, {});
-      held |= Qt::ShiftModifier;
-    }
-    send(QEvent::KeyPress, key, text);
-    send(QEvent::KeyRelease, key, text);
-    if (shift) send(QEvent::KeyRelease, Qt::Key_Shift, {});
-    if (ctrl) send(QEvent::KeyRelease, Qt::Key_Control, {});
   }
 
   CSGObject* first = nullptr;
@@ -240,6 +232,8 @@ TEST_F(ChildViewKeys, TheShortcutTableActsOnceOnKeysItSeesAndPassesTheRestOn) {
       {Focus::kStatusField, Qt::Key_G, "g", false, false, Ran::kNothing, "g"},
       {Focus::kPaletteButton, Qt::Key_P, "p", false, false, Ran::kNothing, "p"},
       {Focus::kPaletteButton, Qt::Key_1, "1", false, false, Ran::kNothing, "1"},
+      {Focus::kForeignWindow, Qt::Key_C, "c", false, false, Ran::kNothing, "c"},
+      {Focus::kForeignWindow, Qt::Key_P, "p", false, false, Ran::kNothing, "p"},
   };
   ui::Dialog::ModalHook previous = ui::Dialog::SetModalHook([this](ui::Dialog& dialog) {
     ++lists;
@@ -249,15 +243,15 @@ TEST_F(ChildViewKeys, TheShortcutTableActsOnceOnKeysItSeesAndPassesTheRestOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE("row " + std::to_string(row++) + ": " + c.text);
     Prepare(c.maximised);
-    ui::Wnd* focused = FocusOn(c.focus);
+    QWidget* focused = FocusOn(c.focus);
     ASSERT_TRUE(focused);
-    ASSERT_EQ(QApplication::focusWidget(), focused->widget());
+    ASSERT_EQ(QApplication::focusWidget(), focused);
     CharRecorder recorder;
-    focused->widget()->installEventFilter(&recorder);
+    focused->installEventFilter(&recorder);
     const EditorState before = State();
     Type(c.key, c.keypad, QString::fromLatin1(c.text), c.ctrl, c.shift);
     const EditorState after = State();
-    focused->widget()->removeEventFilter(&recorder);
+    focused->removeEventFilter(&recorder);
     EXPECT_EQ(Explain(before, after), c.ran);
     EXPECT_EQ(recorder.chars, c.chars);
     // Only the view's own type keys change it.

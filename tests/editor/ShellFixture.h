@@ -1,4 +1,6 @@
 #pragma once
+#include <QtCore/QString>
+
 #include "editor/ChildView.h"
 #include "editor/MainFrm.h"
 #include "tests/editor/ToolFixture.h"
@@ -20,4 +22,7 @@ class ShellFixture : public ToolFixture {
   static void SetClientSize(int width, int height);
   // Chooses the menu command as the user would.
   static bool Choose(unsigned id);
+  // Presses and releases the key at the focus as typing does, inside Ctrl and Shift when asked;
+  // keypad holds Qt::KeypadModifier for keypad keys.
+  static void Type(int key, Qt::KeyboardModifiers keypad, const QString& text, bool ctrl, bool shift);
 };
