@@ -2,17 +2,18 @@
 
 #include <memory>
 
+#include "geometry/GlobalOrder.h"
 #include "platform/ui/AboutDialog.h"
 #include "simulator/CMainFrame.h"
 #include "simulator/SimInterface.h"
 
 namespace {
 
-SimInterface theWorld;
+GLOBAL_ORDER(kSimWorldOrder) SimInterface theWorld;
 
 }  // namespace
 
-CTalvetApp theApp;
+GLOBAL_ORDER(kSimAppOrder) CTalvetApp theApp;
 
 CTalvetApp::CTalvetApp() {
   MapCommand(ui::ID_APP_ABOUT, [this] { OnAppAbout(); });

@@ -1,8 +1,9 @@
 #include "simulator/SimProfiler.h"
 
+#include "geometry/GlobalOrder.h"
 #include "platform/sys/Clock.h"
 
-SimProfiler theSimProfiler;
+GLOBAL_ORDER(kSimProfilerOrder) SimProfiler theSimProfiler;
 
 SimProfiler::SimProfiler() : frequency_(double(sys::QueryPerformanceFrequency())) {
   AddEntry("Program", true);
