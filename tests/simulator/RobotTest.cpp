@@ -179,6 +179,16 @@ Drive DriveRound(Robot& robot) {
   return drive;
 }
 
+// A drive that went once round, climbed the 2-unit platform, came down again and kept within
+// 8 units of the route.
+void ExpectRoundOverThePlatform(const Drive& drive) {
+  EXPECT_TRUE(drive.round) << "after " << drive.steps << " steps";
+  EXPECT_GT(drive.highest, kRideHeight + 1.9f);
+  EXPECT_LT(drive.highest, kRideHeight + 2.1f);
+  EXPECT_TRUE(drive.cameDown);
+  EXPECT_LE(drive.furthest, 8.0f);
+}
+
 }  // namespace
 
 // The sample robot on the sample map goes once round the route, on the floor all the way, up
@@ -188,12 +198,7 @@ TEST_F(RobotTest, SampleRobotGoesOnceRoundTheSampleRoute) {
   world.world.LoadMap();
   ASSERT_TRUE(robot().IsLoaded()) << ::testing::PrintToString(world.boxes.texts());
   ASSERT_EQ(8, robot().GetRoute().GetCount());
-  const Drive drive = DriveRound(robot());
-  EXPECT_TRUE(drive.round) << "after " << drive.steps << " steps";
-  EXPECT_GT(drive.highest, kRideHeight + 1.9f);
-  EXPECT_LT(drive.highest, kRideHeight + 2.1f);
-  EXPECT_TRUE(drive.cameDown);
-  EXPECT_LE(drive.furthest, 8.0f);
+  ExpectRoundOverThePlatform(DriveRound(robot()));
 }
 
 // Round a route over a wedge onto a platform 2 high and off its far edge, as the sample
@@ -201,12 +206,7 @@ TEST_F(RobotTest, SampleRobotGoesOnceRoundTheSampleRoute) {
 TEST_F(RobotTest, ClimbsOntoAPlatformAndLeavesIt) {
   world.Load(RobotWorld::Platform(), {20, 0, 30}, {{20, 0, 0}, {57, 2, 0}, {85, 0, 0}, {85, 0, 40}, {20, 0, 40}});
   ASSERT_TRUE(robot().IsLoaded());
-  const Drive drive = DriveRound(robot());
-  EXPECT_TRUE(drive.round) << "after " << drive.steps << " steps";
-  EXPECT_GT(drive.highest, kRideHeight + 1.9f);
-  EXPECT_LT(drive.highest, kRideHeight + 2.1f);
-  EXPECT_TRUE(drive.cameDown);
-  EXPECT_LE(drive.furthest, 8.0f);
+  ExpectRoundOverThePlatform(DriveRound(robot()));
 }
 
 namespace {
