@@ -1,6 +1,7 @@
 #include "scene/CsgOperation.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -39,29 +40,37 @@ std::vector<Corner> CornersOf(const BrushPolygon& polygon) {
   return corners;
 }
 
-// Whether b runs through a's corners the other way round.
-bool Reversed(const std::vector<Corner>& a, const std::vector<Corner>& b) {
+// Whether two corners lie within tolerance of each other on every axis.
+bool Near(const Corner& a, const Corner& b, double tolerance) {
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(double(a[k]) - double(b[k])) > tolerance) return false;
+  return true;
+}
+
+// Whether b runs through a's corners (each within tolerance) the other way round.
+bool Reversed(const std::vector<Corner>& a, const std::vector<Corner>& b, double tolerance) {
   const size_t n = a.size();
   if (b.size() != n || n == 0) return false;
   for (size_t start = 0; start < n; ++start) {
-    if (b[start] != a[0]) continue;
+    if (!Near(b[start], a[0], tolerance)) continue;
     bool same = true;
-    for (size_t i = 1; i < n && same; ++i) same = b[(start + n - i) % n] == a[i];
+    for (size_t i = 1; i < n && same; ++i) same = Near(b[(start + n - i) % n], a[i], tolerance);
     if (same) return true;
   }
   return false;
 }
 
-// Leaves out every pair of faces with the same corners facing opposite ways: a fin between
-// a face and the other brush's face under it, which lie apart by less than float coordinates
-// can tell; the rest of the surface closes without them.
-void DropFins(std::vector<BrushPolygon>* polygons) {
+// Leaves out every pair of faces with the same corners (within tolerance, the rounding of
+// float coordinates) facing opposite ways: a fin between a face and the other brush's face
+// under it, which lie apart by less than float coordinates can tell; the rest of the surface
+// closes without them.
+void DropFins(std::vector<BrushPolygon>* polygons, double tolerance) {
   std::vector<std::vector<Corner>> corners;
   for (const BrushPolygon& polygon : *polygons) corners.push_back(CornersOf(polygon));
   std::vector<bool> fin(polygons->size(), false);
   for (size_t i = 0; i < corners.size(); ++i)
     for (size_t k = i + 1; k < corners.size() && !fin[i]; ++k)
-      if (!fin[k] && Reversed(corners[i], corners[k])) fin[i] = fin[k] = true;
+      if (!fin[k] && Reversed(corners[i], corners[k], tolerance)) fin[i] = fin[k] = true;
   size_t index = 0;
   std::erase_if(*polygons, [&](const BrushPolygon&) { return fin[index++]; });
 }
@@ -272,7 +281,7 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
       taken[polygon.ownerIndex] = true;
     }
   }
-  DropFins(&rebuilt);
+  DropFins(&rebuilt, tree.planeTable->Rounding());
   target->worldPolygons = std::move(rebuilt);
   delete target->tree;
   delete other->tree;

@@ -101,6 +101,29 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
   return static_cast<int>(planes_.size()) - 1;
 }
 
+int CsgPlaneTable::FindAcross(const Point& a, const Point& b, int polygon) {
+  const Plane& face = planes_[polygon];
+  for (size_t e = 0; e < planes_.size(); ++e) {
+    const Plane& entry = planes_[e];
+    const double cosine = face.n[0] * entry.n[0] + face.n[1] * entry.n[1] + face.n[2] * entry.n[2];
+    if (std::fabs(cosine) >= 0.999) continue;
+    const double on = OnPlane(entry, true);
+    if (std::fabs(entry.Distance(a)) <= on && std::fabs(entry.Distance(b)) <= on) return static_cast<int>(e);
+  }
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double n[3] = {face.n[1] * d[2] - face.n[2] * d[1], face.n[2] * d[0] - face.n[0] * d[2],
+                       face.n[0] * d[1] - face.n[1] * d[0]};
+  const double length = Length(n);
+  if (!(length > 0)) return -1;
+  Plane across;
+  for (int k = 0; k < 3; ++k) {
+    across.n[k] = n[k] / length;
+    across.w += across.n[k] * (a[k] + b[k]) / 2;
+  }
+  planes_.push_back(across);
+  return static_cast<int>(planes_.size()) - 1;
+}
+
 CsgPlaneTable::CsgPlaneTable(double magnitude)
     : band_(std::ldexp(std::max(magnitude, 1.0), -24)), margin_(std::ldexp(std::max(magnitude, 1.0), -32)) {}
 

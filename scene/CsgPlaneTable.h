@@ -56,6 +56,11 @@ class CsgPlaneTable {
   // nearly along or against it, appended when there is none; -1 for a polygon without area.
   // *side is -1 when the polygon faces against the entry, else 1.
   int Find(const std::vector<Point>& corners, int* side);
+  // The entry that holds the segment a b and stands across the entry of the polygon it
+  // bounds, appended (upright on that entry) when there is none. Collinear edges of several
+  // polygons of one face then share an entry, and a cut crossing them meets each where the
+  // same three planes meet, not where its own rounded corners put it.
+  int FindAcross(const Point& a, const Point& b, int polygon);
   const Plane& Entry(int entry) const { return planes_[entry]; }
   // The point where three entries meet, false when they share no single point. The same three
   // entries give the same point whichever order they come in, so that a corner two polygons

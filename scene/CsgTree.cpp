@@ -284,7 +284,7 @@ int CsgTree::EdgePlane(const List& list, const CsgPolygon& polygon, int edge) co
     best = other.plane;
     nearest = distance;
   }
-  return best;
+  return best >= 0 ? best : planeTable->FindAcross(a, b, polygon.plane);
 }
 
 int CsgTree::NewNode() {
