@@ -1,7 +1,5 @@
 #include "scene/CsgOperation.h"
 
-#include <array>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "platform/sys/Assert.h"
 #include "platform/sys/MessageBox.h"
 #include "scene/CSGObject.h"
+#include "scene/CsgFins.h"
 #include "scene/CsgTree.h"
 #include "scene/OctTree.h"
 #include "scene/UndoGroupInfo.h"
@@ -32,48 +31,10 @@ bool SpheresMeet(CSGObject* a, CSGObject* b) {
   return distance < static_cast<float>(a->GetSphere()->radius + b->GetSphere()->radius);
 }
 
-using Corner = std::array<float, 3>;
-
-std::vector<Corner> CornersOf(const BrushPolygon& polygon) {
-  std::vector<Corner> corners;
-  for (const BspVertex& v : polygon.vertices) corners.push_back({v.position[0], v.position[1], v.position[2]});
-  return corners;
-}
-
-// Whether two corners lie within tolerance of each other on every axis.
-bool Near(const Corner& a, const Corner& b, double tolerance) {
-  for (int k = 0; k < 3; ++k)
-    if (std::fabs(double(a[k]) - double(b[k])) > tolerance) return false;
-  return true;
-}
-
-// Whether b runs through a's corners (each within tolerance) the other way round.
-bool Reversed(const std::vector<Corner>& a, const std::vector<Corner>& b, double tolerance) {
-  const size_t n = a.size();
-  if (b.size() != n || n == 0) return false;
-  for (size_t start = 0; start < n; ++start) {
-    if (!Near(b[start], a[0], tolerance)) continue;
-    bool same = true;
-    for (size_t i = 1; i < n && same; ++i) same = Near(b[(start + n - i) % n], a[i], tolerance);
-    if (same) return true;
-  }
-  return false;
-}
-
-// Leaves out every pair of faces with the same corners (within tolerance, the rounding of
-// float coordinates) facing opposite ways: a fin between a face and the other brush's face
-// under it, which lie apart by less than float coordinates can tell; the rest of the surface
-// closes without them.
-void DropFins(std::vector<BrushPolygon>* polygons, double tolerance) {
-  std::vector<std::vector<Corner>> corners;
-  for (const BrushPolygon& polygon : *polygons) corners.push_back(CornersOf(polygon));
-  std::vector<bool> fin(polygons->size(), false);
-  for (size_t i = 0; i < corners.size(); ++i)
-    for (size_t k = i + 1; k < corners.size() && !fin[i]; ++k)
-      if (!fin[k] && Reversed(corners[i], corners[k], tolerance)) fin[i] = fin[k] = true;
-  size_t index = 0;
-  std::erase_if(*polygons, [&](const BrushPolygon&) { return fin[index++]; });
-}
+// A piece narrower than this many roundings of float coordinates (twice the band a needle
+// falls in) has no side that rounding its corners keeps: it is a fin between two faces, or
+// half of one.
+constexpr double kFinRoundings = 8;
 
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
   for (int i = 0; i < from.PolygonCount(); ++i)
@@ -273,15 +234,13 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     if (tree.deleted[i]) continue;
     const CsgPolygon& polygon = tree.polygons[i];
     if (polygon.owner != target || cut[polygon.ownerIndex]) {
-      // A piece narrower than twice the band a needle falls in has no side that rounding its
-      // corners to float keeps: it is a fin between two faces, or half of one.
-      if (!tree.planeTable->Thin(CsgPlaneTable::Corners(polygon), 8)) rebuilt.push_back(polygon);
+      if (!tree.planeTable->Thin(CsgPlaneTable::Corners(polygon), kFinRoundings)) rebuilt.push_back(polygon);
     } else if (!taken[polygon.ownerIndex]) {
       rebuilt.push_back(target->worldPolygons[polygon.ownerIndex]);
       taken[polygon.ownerIndex] = true;
     }
   }
-  DropFins(&rebuilt, tree.planeTable->Rounding());
+  CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
   target->worldPolygons = std::move(rebuilt);
   delete target->tree;
   delete other->tree;

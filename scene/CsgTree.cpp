@@ -195,7 +195,11 @@ void CsgTree::Split(const CsgPolygon& polygon, const Vector3& planePoint, const 
                     CsgPolygon* front, CsgPolygon* back) {
   const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
   const CsgPlaneTable::Plane plane = CsgPlaneTable::Through(planePoint, planeNormal);
-  SplitBy(polygon, Cut{plane, table.OnPlane(plane, true)}, front, back);
+  Split(polygon, plane, table.OnPlane(plane, true), front, back);
+}
+
+void CsgTree::Split(const CsgPolygon& polygon, const Plane& plane, double on, CsgPolygon* front, CsgPolygon* back) {
+  SplitBy(polygon, Cut{plane, on}, front, back);
 }
 
 CsgPlane CsgTree::PlaneOf(const CsgPolygon& splitter) const {

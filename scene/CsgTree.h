@@ -94,6 +94,9 @@ class CsgTree {
   // Splits a spanning polygon into the part in front of the plane and the part behind it.
   static void Split(const CsgPolygon& polygon, const Vector3& planePoint, const Vector3& planeNormal,
                     CsgPolygon* front, CsgPolygon* back);
+  // The same split by a plane in double precision, a corner within on of it counting as on it.
+  static void Split(const CsgPolygon& polygon, const CsgPlaneTable::Plane& plane, double on, CsgPolygon* front,
+                    CsgPolygon* back);
   // The unit normal of three vertices, each first transformed by m when it is given.
   static Vector3 PolygonNormal(const BspVertex& a, const BspVertex& b, const BspVertex& c, const Matrix* m);
   // Every component within 0.001.

@@ -13,11 +13,13 @@ namespace {
 // a shallow angle; a fin of zero width left by a chain of carves; near the cube's edge, a tool
 // clear of the target that still cut it, and a face and the hole's ceiling under it left as a
 // fin; a face left as collinear pieces, whose shared edge a later cut crossed at two points;
-// two faces a rounding apart facing away from each other, all that a carve left of a box.
+// two faces a rounding apart facing away from each other, all that a carve left of a box; a
+// tool's floor a rounding above the target's over part of it.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
-                           "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin"}) {
+                           "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
+                           "partial-fin"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

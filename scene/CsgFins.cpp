@@ -1,0 +1,99 @@
+#include "scene/CsgFins.h"
+
+#include <cmath>
+
+#include "scene/CsgTree.h"
+
+namespace {
+
+using Plane = CsgPlaneTable::Plane;
+using Point = CsgPlaneTable::Point;
+
+// A face with its plane; without one (no area) it takes part in no fin.
+struct Face {
+  CsgPolygon polygon;
+  Plane plane;
+  bool flat = false;
+  bool gone = false;
+};
+
+Face MakeFace(const BrushPolygon& polygon) {
+  Face face;
+  static_cast<BrushPolygon&>(face.polygon) = polygon;
+  face.polygon.exact = CsgPlaneTable::Corners(polygon);
+  face.flat = CsgPlaneTable::Fit(face.polygon.exact, &face.plane);
+  return face;
+}
+
+// The planes standing on the face's edges, each facing out of the face.
+std::vector<Plane> Borders(const Face& face) {
+  const std::vector<Point>& corners = face.polygon.exact;
+  const double* n = face.plane.n;
+  std::vector<Plane> borders;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Point& a = corners[i];
+    const Point& b = corners[(i + 1) % corners.size()];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double out[3] = {d[1] * n[2] - d[2] * n[1], d[2] * n[0] - d[0] * n[2], d[0] * n[1] - d[1] * n[0]};
+    const double length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (!(length > 0)) continue;
+    Plane border;
+    for (int k = 0; k < 3; ++k) {
+      border.n[k] = out[k] / length;
+      border.w += border.n[k] * a[k];
+    }
+    borders.push_back(border);
+  }
+  return borders;
+}
+
+bool Holds(const Plane& plane, const std::vector<Point>& corners, double tolerance) {
+  for (const Point& p : corners)
+    if (std::fabs(plane.Distance(p)) > tolerance) return false;
+  return true;
+}
+
+// Cuts what of face a lies outside face b into pieces, which go to outside; false, with
+// outside untouched, when what a shares with b is no wider than a needle or strays from b's
+// plane by more than the rounding.
+bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double roundings,
+             std::vector<CsgPolygon>* outside) {
+  const double tolerance = table.Rounding() + b.plane.thickness;
+  const auto solid = [&](const CsgPolygon& p) { return p.VertexCount() >= 3 && !table.Thin(p.exact, roundings); };
+  std::vector<CsgPolygon> pieces;
+  CsgPolygon rest = a.polygon;
+  for (const Plane& border : Borders(b)) {
+    CsgPolygon front, back;
+    CsgTree::Split(rest, border, table.Rounding(), &front, &back);
+    if (!solid(back)) return false;
+    if (solid(front)) pieces.push_back(std::move(front));
+    rest = std::move(back);
+  }
+  if (!Holds(b.plane, rest.exact, tolerance)) return false;
+  *outside = std::move(pieces);
+  return true;
+}
+
+}  // namespace
+
+void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings) {
+  std::vector<Face> faces;
+  for (const BrushPolygon& polygon : *polygons) faces.push_back(MakeFace(polygon));
+  for (size_t i = 0; i < faces.size(); ++i) {
+    for (size_t k = i + 1; k < faces.size() && !faces[i].gone; ++k) {
+      const Face& a = faces[i];
+      const Face& b = faces[k];
+      if (b.gone || !a.flat || !b.flat) continue;
+      const double cosine = a.plane.n[0] * b.plane.n[0] + a.plane.n[1] * b.plane.n[1] + a.plane.n[2] * b.plane.n[2];
+      if (cosine > -0.999) continue;
+      std::vector<CsgPolygon> restA, restB;
+      if (!Outside(a, b, table, roundings, &restA) || !Outside(b, a, table, roundings, &restB)) continue;
+      faces[i].gone = faces[k].gone = true;
+      for (std::vector<CsgPolygon>* rest : {&restA, &restB})
+        for (CsgPolygon& piece : *rest) faces.push_back(MakeFace(piece));
+    }
+  }
+  polygons->clear();
+  for (const Face& face : faces)
+    if (!face.gone) polygons->push_back(face.polygon);
+}

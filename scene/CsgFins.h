@@ -1,0 +1,17 @@
+#pragma once
+#include <vector>
+
+#include "scene/BrushPolygon.h"
+#include "scene/CsgPlaneTable.h"
+
+// Clears fins out of a brush rebuilt by a CSG step. Where two of its faces lie on one plane
+// facing opposite ways, the area they share bounds no volume: it is a sliver thinner than
+// float coordinates can hold, between a face of one brush and the other brush's face over
+// it. Both copies of that area are left out; the rest of each face stays as convex pieces,
+// whose edges along the shared area's border close against the faces that border ran along.
+class CsgFins {
+ public:
+  // Faces share a plane when the area they share lies within the table's rounding of both;
+  // pieces narrower than roundings times that rounding are left out.
+  static void Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings);
+};

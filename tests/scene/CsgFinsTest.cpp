@@ -1,0 +1,56 @@
+#include "scene/CsgFins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/scene/BrushShapes.h"
+
+namespace {
+
+// The rectangle x0..x1 by 0..1 at height z, facing up or down.
+BrushPolygon Rectangle(float x0, float x1, float z, bool up) {
+  return shapes::Polygon({Vector3(x0, 0, z), Vector3(x1, 0, z), Vector3(x1, 1, z), Vector3(x0, 1, z)},
+                         Vector3(0, 0, up ? 1.0f : -1.0f));
+}
+
+double Area(const std::vector<BrushPolygon>& polygons) {
+  double sum = 0;
+  for (const BrushPolygon& p : polygons) {
+    const Vector3 a = p.Position(0);
+    for (int k = 1; k + 1 < p.VertexCount(); ++k) {
+      const Vector3 n = (p.Position(k) - a).Cross(p.Position(k + 1) - a);
+      sum += 0.5 * std::sqrt(Dot(n, n));
+    }
+  }
+  return sum;
+}
+
+// A floor facing down, with a face over part of it facing up: the shared part goes from both
+// when the two lie within float rounding of one plane, and nothing changes when they lie
+// apart, face the same way or only touch along an edge.
+TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
+  struct Case {
+    const char* name;
+    BrushPolygon over;
+    size_t polygons;
+    double area;
+  };
+  const Case cases[] = {
+      {"same corners", Rectangle(0, 2, 0, true), 0, 0},
+      {"over half, a rounding above", Rectangle(0, 1, 3e-8f, true), 1, 1},
+      {"over the middle", Rectangle(0.5f, 1.5f, 0, true), 2, 1},
+      {"a thousandth above", Rectangle(0, 1, 1e-3f, true), 2, 3},
+      {"facing the same way", Rectangle(0, 1, 0, false), 2, 3},
+      {"touching along an edge", Rectangle(2, 3, 0, true), 2, 3},
+  };
+  const CsgPlaneTable table(4);
+  for (const Case& c : cases) {
+    std::vector<BrushPolygon> polygons = {Rectangle(0, 2, 0, false), c.over};
+    CsgFins::Drop(&polygons, table, 8);
+    EXPECT_EQ(polygons.size(), c.polygons) << c.name;
+    EXPECT_NEAR(Area(polygons), c.area, 1e-5) << c.name;
+  }
+}
+
+}  // namespace
