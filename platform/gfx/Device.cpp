@@ -256,7 +256,7 @@ Result Device::SetTransform(uint32_t type, const Matrix* matrix) {
   }
   Matrix& current = *state_->Transform(type);
   if (std::memcmp(&current, matrix, sizeof current) != 0) {
-    FlushBatch();
+    batch_->Changing(*state_, DeviceState::kTransforms);
     current = *matrix;
     state_->Changed(DeviceState::kTransforms);
   }
@@ -278,7 +278,7 @@ Result Device::SetRenderState(uint32_t state, uint32_t value) {
     return OK;
   }
   if (state_->renderStates[state] != value) {
-    FlushBatch();
+    batch_->Changing(*state_, DeviceState::kRenderStates);
     state_->renderStates[state] = value;
     state_->Changed(DeviceState::kRenderStates);
   }
@@ -300,7 +300,7 @@ Result Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t valu
     return OK;
   }
   if (state_->stageStates[stage][type] != value) {
-    FlushBatch();
+    batch_->Changing(*state_, DeviceState::kStageStates);
     state_->stageStates[stage][type] = value;
     state_->Changed(DeviceState::kStageStates);
   }
@@ -322,7 +322,7 @@ Result Device::SetTexture(uint32_t stage, Texture* texture) {
     return OK;
   }
   if (state_->textures[stage] != texture) {
-    FlushBatch();
+    batch_->Changing(*state_, DeviceState::kTextures);
     state_->SetTexture(stage, texture);
   }
   return OK;
@@ -343,7 +343,7 @@ Result Device::SetLight(uint32_t index, const Light* light) {
     recording_->RecordLight(index, *light);
     return OK;
   }
-  FlushBatch();
+  batch_->Changing(*state_, DeviceState::kLights);
   state_->LightAt(index).light = *light;
   state_->Changed(DeviceState::kLights);
   return OK;
@@ -364,7 +364,7 @@ Result Device::LightEnable(uint32_t index, bool enable) {
     recording_->RecordLightEnable(index, enable);
     return OK;
   }
-  FlushBatch();
+  batch_->Changing(*state_, DeviceState::kLights);
   state_->LightAt(index).enabled = enable;
   state_->Changed(DeviceState::kLights);
   return OK;
@@ -386,7 +386,7 @@ Result Device::SetMaterial(const Material* material) {
     recording_->RecordMaterial(*material);
     return OK;
   }
-  FlushBatch();
+  batch_->Changing(*state_, DeviceState::kMaterial);
   state_->material = *material;
   state_->Changed(DeviceState::kMaterial);
   return OK;
@@ -494,12 +494,6 @@ Result Device::DrawIndexedPrimitive(uint32_t type, uint32_t minIndex, uint32_t n
   return Draw(type, primitiveCount, 0, static_cast<int32_t>(indexSize), startIndex);
 }
 
-void Device::FlushBatch() {
-  if (batch_->Empty()) return;
-  context_->MakeCurrent();
-  batch_->Flush();
-}
-
 void Device::UnsetUserStreams() {
   state_->SetStream(nullptr, 0);
   state_->SetIndices(nullptr, 0);
@@ -513,7 +507,7 @@ Result Device::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const voi
   Context::Guard guard(*context_, Context::Guard::kKeepDeferred);
   UnsetUserStreams();
   GLenum mode = PrimitiveModeOf(type);
-  if (!batch_->Joins(mode, state_->vertexShader, stride, bytes)) {
+  if (!batch_->Join(mode, state_->vertexShader, stride, bytes, *state_)) {
     batch_->Flush();
     if (!pipeline_->Prepare(*state_, state_->vertexShader, type, pipeline_->StreamedVertices(stride), 0))
       return ERR_INVALIDCALL;

@@ -116,8 +116,6 @@ class Device : public RefCounted {
   Result Draw(uint32_t type, uint32_t primitiveCount, uint32_t startVertex, int32_t indexSize, uint32_t startIndex);
   void SetOwnedRenderTarget(Surface* colour, Surface* depth);
   void UnsetUserStreams();
-  // Draws the held-back batch before a change of the state it was drawn with.
-  void FlushBatch();
 
   std::shared_ptr<Context> context_;
   DisplayMode displayMode_;

@@ -5,8 +5,12 @@
 
 namespace gfx {
 
-bool DrawBatch::Joins(uint32_t mode, uint32_t fvf, uint32_t stride, uint64_t bytes) const {
-  return !Empty() && mode == mode_ && fvf == fvf_ && stride == stride_ && vertices_.size() + bytes <= kMaxBytes;
+bool DrawBatch::Join(uint32_t mode, uint32_t fvf, uint32_t stride, uint64_t bytes, DeviceState& state) {
+  if (Empty() || mode != mode_ || fvf != fvf_ || stride != stride_ || vertices_.size() + bytes > kMaxBytes ||
+      !snapshot_.Unchanged(state))
+    return false;
+  snapshot_.Restore(state);
+  return true;
 }
 
 void DrawBatch::Start(uint32_t mode, uint32_t fvf, uint32_t stride) {
@@ -32,6 +36,7 @@ void DrawBatch::Flush() {
   vertices_.clear();
   firsts_.clear();
   counts_.clear();
+  snapshot_.Clear();
 }
 
 }  // namespace gfx
