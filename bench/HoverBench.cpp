@@ -2,7 +2,8 @@
 // plus that view's frame and present, on a scene of 1,000 objects (800 brushes of 6 to 16
 // faces, 100 model objects, 50 lights and 50 waypoints). Also times a frame of all four views,
 // and counts the draw calls of one frame as they reach the GL library. Prints medians of 200
-// iterations. Run by hand.
+// iterations. Run by hand; given a folder, it also saves the four views' last frames there as
+// PNG pictures, to compare the frames of two builds.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "scene/WayPointObject.h"
 #include "tests/compiler/SceneBuilder.h"
 #include "tests/compiler/SceneObjects.h"
+#include "tools/ImageWriter.h"
 
 // The device's draw calls, counted on their way to the GL library; a multi-draw, which
 // carries several of the device's draws at once, is one call.
@@ -132,9 +134,22 @@ long DrawCallsOf(const std::function<void()>& frame) {
   return drawCalls - before;
 }
 
+void SaveViews(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 4; ++i) {
+    uint32_t width = 0, height = 0;
+    gfxutil::Image image;
+    image.pixels = theInterface.GetView(i)->GetPresentedImage(width, height);
+    image.width = int(width);
+    image.height = int(height);
+    const std::string path = folder + "/view-" + std::to_string(i) + ".png";
+    if (!tools::WriteHostFile(path, tools::EncodePng(image, false))) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (!std::getenv("PELLOQ_DRIVES")) {
     const std::string root = (std::filesystem::temp_directory_path() / "hover_bench_drives").string();
     setenv("PELLOQ_DRIVES", root.c_str(), 1);
@@ -200,6 +215,7 @@ int main() {
   std::printf("all four views: median %.2f ms\n", all);
   std::printf("draw calls reaching GL: %ld per frame of the active view, %ld for all four views\n", activeCalls,
               allCalls);
+  if (argc > 1) SaveViews(argv[1]);
   theOctTree.Reset();
   theInterface.Release();
   return 0;
