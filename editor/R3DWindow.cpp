@@ -165,10 +165,14 @@ void R3DWindow::Render() {
   const ui::Size client = ClientSize();
   if (client.cx <= 0 || client.cy <= 0) return;
   if (!SetSwapChainTarget()) ShowOnce("swap chained failed to load up");
-  device->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFFC0C0C0, 1.0f, 0);
-  if (gfx::Succeeded(device->BeginScene())) {
-    DrawScene();
-    device->EndScene();
+  {
+    // The frame's thousands of device calls each find the device lock already held.
+    gfx::Device::FrameLock frame(*device);
+    device->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFFC0C0C0, 1.0f, 0);
+    if (gfx::Succeeded(device->BeginScene())) {
+      DrawScene();
+      device->EndScene();
+    }
   }
   swapChain->Present(nullptr, nullptr, nullptr, nullptr);
 }

@@ -91,21 +91,21 @@ Context::~Context() {
 
 void Context::Lock() {
   std::thread::id me = std::this_thread::get_id();
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (holder_ == me) {
+  if (holder_.load(std::memory_order_relaxed) == me) {
     ++depth_;
     return;
   }
-  changed_.wait(lock, [this] { return depth_ == 0; });
-  holder_ = me;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return holder_.load(std::memory_order_relaxed) == std::thread::id(); });
+  holder_.store(me, std::memory_order_relaxed);
   depth_ = 1;
 }
 
 void Context::Unlock() {
+  if (--depth_ > 0) return;
   std::thread::id me = std::this_thread::get_id();
   std::unique_lock<std::mutex> lock(mutex_);
-  if (--depth_ > 0) return;
-  holder_ = std::thread::id();
+  holder_.store(std::thread::id(), std::memory_order_relaxed);
   if (current_ == me && (keeper_ != me || waiting_ > 0)) Release();
   changed_.notify_all();
 }
@@ -119,13 +119,14 @@ void Context::MakeCurrent() {
     // The keeper hands the context over at its next unlock, which it can reach only while
     // this thread is out of the lock; the lock comes back at the depth it had.
     int depth = depth_;
-    holder_ = std::thread::id();
-    depth_ = 0;
+    holder_.store(std::thread::id(), std::memory_order_relaxed);
     ++waiting_;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return depth_ == 0 && current_ == std::thread::id(); });
+    changed_.wait(lock, [this] {
+      return holder_.load(std::memory_order_relaxed) == std::thread::id() && current_ == std::thread::id();
+    });
     --waiting_;
-    holder_ = me;
+    holder_.store(me, std::memory_order_relaxed);
     depth_ = depth;
   }
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);

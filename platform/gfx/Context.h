@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -74,11 +75,14 @@ class Context {
   void* context_;
   uint32_t readFramebuffer_ = 0;
   Deferred* deferred_ = nullptr;  // guarded by the device lock
-  // Guarded by mutex_: the thread inside the lock and its depth, the thread the context is
-  // current on, the thread that keeps it between calls, and how many threads wait for it.
+  // The thread inside the lock changes under mutex_; a thread reading it without mutex_ can
+  // only find its own id there while it holds the lock, so a nested lock is a counter step.
+  // The depth is used only by the thread inside the lock. Guarded by mutex_: the thread the
+  // context is current on, the thread that keeps it between calls, how many threads wait
+  // for it.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread::id holder_;
+  std::atomic<std::thread::id> holder_;
   int depth_ = 0;
   std::thread::id current_;
   std::thread::id keeper_;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/gfx/IndexBuffer.h"
@@ -152,6 +153,85 @@ TEST_F(DrawStateTest, DrawsHeldBackKeepTheirOrderAndTheirState) {
   ExpectPixel(32, 48, 0xFF0000);
   ExpectPixel(2, 61, 0x00FFFF);   // the buffer's triangle over the squares' row
   vb->Release();
+}
+
+// A change between two draws from user memory reaches the second draw, also when a change of
+// another group, or an earlier change of its own group, was undone meanwhile; the first draw
+// keeps the state it was made with.
+TEST_F(DrawStateTest, ChangesBetweenDrawsApplyAlongsideUndoneOnes) {
+  const Matrix identity = Identity(), moved = Translation(0.5f, 0);
+  struct Case {
+    const char* name;
+    std::function<void(Device&)> between;
+    uint32_t right;  // the second quad, white through the colour mask left at its end
+  };
+  const Case cases[] = {
+      {"mask changed and undone",
+       [](Device& d) {
+         d.SetRenderState(RS_COLORWRITEENABLE, 1);
+         d.SetRenderState(RS_COLORWRITEENABLE, 0xF);
+       },
+       0xFFFFFF},
+      {"mask changed, then a transform changed and undone",
+       [&](Device& d) {
+         d.SetRenderState(RS_COLORWRITEENABLE, 1);
+         d.SetTransform(TS_WORLD, &moved);
+         d.SetTransform(TS_WORLD, &identity);
+       },
+       0xFF0000},
+      {"a transform changed and undone, then mask changed",
+       [&](Device& d) {
+         d.SetTransform(TS_WORLD, &moved);
+         d.SetTransform(TS_WORLD, &identity);
+         d.SetRenderState(RS_COLORWRITEENABLE, 1);
+       },
+       0xFF0000},
+      {"mask changed, undone, changed again",
+       [](Device& d) {
+         d.SetRenderState(RS_COLORWRITEENABLE, 1);
+         d.SetRenderState(RS_COLORWRITEENABLE, 0xF);
+         d.SetRenderState(RS_COLORWRITEENABLE, 2);
+       },
+       0x00FF00},
+      {"a stage state changed and undone, then a light set as it was",
+       [](Device& d) {
+         d.SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+         d.SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+         Light light{};
+         d.GetLight(0, &light);
+         d.SetLight(0, &light);
+       },
+       0xFFFFFF},
+  };
+  Light light{};
+  device->SetLight(0, &light);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame(0xFF000000, [&] {
+      DrawScreenQuad(0, 0, 32, 64, 0.5f, 0xFFFFFFFF);
+      c.between(*device);
+      DrawScreenQuad(32, 0, 64, 64, 0.5f, 0xFFFFFFFF);
+    });
+    ExpectPixel(16, 32, 0xFFFFFF);
+    ExpectPixel(48, 32, c.right);
+    device->SetRenderState(RS_COLORWRITEENABLE, 0xF);
+  }
+}
+
+// Draws held back with a texture are drawn before that texture goes: the next texture, which
+// may take its place in memory, is not taken for it.
+TEST_F(DrawStateTest, ATextureReleasedAfterADrawIsNotTakenForTheNextOne) {
+  Frame(0xFF000000, [&] {
+    for (auto [x, colour] : {std::pair{0, 0xFFFF0000u}, {32, 0xFF00FF00u}}) {
+      Texture* texture = MakeTexture(FMT_X8R8G8B8, 4, 4, [colour = colour](uint32_t, uint32_t) { return colour; });
+      device->SetTexture(0, texture);
+      texture->Release();
+      DrawTexturedQuad(x, 0, x + 32, 64);
+      device->SetTexture(0, nullptr);  // the last reference
+    }
+  });
+  ExpectPixel(16, 32, 0xFF0000);
+  ExpectPixel(48, 32, 0x00FF00);
 }
 
 // Indices are checked against the vertices at every draw, also after they were rewritten
