@@ -42,9 +42,9 @@ struct QuadVertex {
 
 gfx::Vector3 ToDevice(const Vector3& v) { return {v.x, v.y, v.z}; }
 
-// The texel at (row, column) of a locked 32-bit picture.
-uint32_t& Texel(const gfx::LockedRect& locked, int row, int column) {
-  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(row) * locked.Pitch)[column];
+// A row of a locked 32-bit picture.
+uint32_t* TexelRow(const gfx::LockedRect& locked, int row) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(row) * locked.Pitch);
 }
 
 }  // namespace
@@ -310,52 +310,68 @@ void SimR3DWindow::FilterCameraPicture(const gfx::LockedRect& locked) {
   WriteGreyTexture(locked);
 }
 
-// Grey of the texel one column to the left, so the picture moves one column right.
+// Each written row is computed from copies of the three rows around it as they were before the
+// pass, so the pass reads only old values although it writes into the same image.
+template <typename RowFilter>
+void SimR3DWindow::FilterRowsInPlace(RowFilter filter) {
+  GreyRow rows[3], out;
+  const auto copyRow = [&rows](int r) { std::memcpy(rows[r % 3].data(), greyImage + r * kImageStride, kCameraSize); };
+  copyRow(kFirst - 1);
+  copyRow(kFirst);
+  for (int r = kFirst; r <= kLast; ++r) {
+    copyRow(r + 1);
+    filter(rows[(r - 1) % 3], rows[r % 3], rows[(r + 1) % 3], out);
+    std::memcpy(greyImage + r * kImageStride + kFirst, out.data() + kFirst, kLast - kFirst + 1);
+  }
+}
+
+// Grey of the texel one column to the left, so the picture moves one column right. The
+// integer third equals the truncated float third (sum * 0.33333334f) for every sum up to 765.
 void SimR3DWindow::ToGrey(const gfx::LockedRect& locked) {
-  for (int r = kFirst; r <= kLast; ++r)
+  for (int r = kFirst; r <= kLast; ++r) {
+    const uint32_t* texels = TexelRow(locked, r);
+    uint8_t* grey = greyImage + r * kImageStride;
     for (int c = kFirst; c <= kLast; ++c) {
-      const uint32_t texel = Texel(locked, r, c - 1);
-      const float sum = float((texel >> 16 & 0xFF) + (texel >> 8 & 0xFF) + (texel & 0xFF));
-      greyImage[r * kImageStride + c] = static_cast<uint8_t>(static_cast<int>(sum * 0.33333334f));
+      const uint32_t texel = texels[c - 1];
+      grey[c] = static_cast<uint8_t>(((texel >> 16 & 0xFF) + (texel >> 8 & 0xFF) + (texel & 0xFF)) / 3);
     }
+  }
 }
 
-// Mean of the 3 x 3 neighbourhood, integer division; the outer frame of zeros blurs inward.
+// Mean of the 3 x 3 neighbourhood, integer division (at most 255, so the low byte is the whole
+// value); the outer frame of zeros blurs inward. Column sums first, then sums of three of them.
 void SimR3DWindow::Convolve3x3() {
-  for (int r = kFirst; r <= kLast; ++r)
-    for (int c = kFirst; c <= kLast; ++c) {
-      int sum = 0;
-      for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) sum += greyImage[(r + dr) * kImageStride + c + dc];
-      work[r * kImageStride + c] = sum / 9;
-    }
-  for (int r = kFirst; r <= kLast; ++r)
-    for (int c = kFirst; c <= kLast; ++c) greyImage[r * kImageStride + c] = static_cast<uint8_t>(work[r * kImageStride + c] & 0xFF);
+  FilterRowsInPlace([](const GreyRow& above, const GreyRow& row, const GreyRow& below, GreyRow& out) {
+    uint16_t columns[kCameraSize + 2] = {};
+    for (int c = 0; c < kCameraSize; ++c) columns[c + 1] = uint16_t(above[c] + row[c] + below[c]);
+    for (int c = 0; c < kCameraSize; ++c) out[c] = static_cast<uint8_t>((columns[c] + columns[c + 1] + columns[c + 2]) / 9);
+  });
 }
 
-// Sobel magnitude |gx| + |gy|, clamped at 255.
+// Sobel magnitude |gx| + |gy|, clamped at 255: gx from the columns smoothed 1-2-1 downwards,
+// gy from the downward differences smoothed 1-2-1 across.
 void SimR3DWindow::SobelEdges() {
-  static const int gx[3][3] = {{-1, 0, 1}, {-2, 0, 2}, {-1, 0, 1}};
-  static const int gy[3][3] = {{-1, -2, -1}, {0, 0, 0}, {1, 2, 1}};
-  for (int r = kFirst; r <= kLast; ++r)
-    for (int c = kFirst; c <= kLast; ++c) {
-      int sx = 0, sy = 0;
-      for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-          const int value = greyImage[(r + dr) * kImageStride + c + dc];
-          sx += gx[dr + 1][dc + 1] * value;
-          sy += gy[dr + 1][dc + 1] * value;
-        }
-      work[r * kImageStride + c] = std::min(255, std::abs(sx) + std::abs(sy));
+  FilterRowsInPlace([](const GreyRow& above, const GreyRow& row, const GreyRow& below, GreyRow& out) {
+    int16_t smoothed[kCameraSize + 2] = {}, differences[kCameraSize + 2] = {};
+    for (int c = 0; c < kCameraSize; ++c) {
+      smoothed[c + 1] = int16_t(above[c] + 2 * row[c] + below[c]);
+      differences[c + 1] = int16_t(below[c] - above[c]);
     }
-  for (int r = kFirst; r <= kLast; ++r)
-    for (int c = kFirst; c <= kLast; ++c) greyImage[r * kImageStride + c] = static_cast<uint8_t>(work[r * kImageStride + c]);
+    for (int c = 0; c < kCameraSize; ++c) {
+      const int gx = smoothed[c + 2] - smoothed[c];
+      const int gy = differences[c] + 2 * differences[c + 1] + differences[c + 2];
+      out[c] = static_cast<uint8_t>(std::min(255, std::abs(gx) + std::abs(gy)));
+    }
+  });
 }
 
 // Every texel of the picture as an opaque grey, row by row through the pitch.
 void SimR3DWindow::WriteGreyTexture(const gfx::LockedRect& locked) {
-  for (int i = 0; i < kCameraSize; ++i)
-    for (int j = 0; j < kCameraSize; ++j) Texel(locked, i, j) = 0xFF000000u | greyImage[i * kImageStride + j] * 0x010101u;
+  for (int r = 0; r < kCameraSize; ++r) {
+    uint32_t* texels = TexelRow(locked, r);
+    const uint8_t* grey = greyImage + r * kImageStride;
+    for (int c = 0; c < kCameraSize; ++c) texels[c] = 0xFF000000u | grey[c] * 0x010101u;
+  }
 }
 
 void SimR3DWindow::ResizeSwapChain() {

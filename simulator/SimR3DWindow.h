@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -33,7 +34,7 @@ class SimR3DWindow : public LayoutView {
  public:
   enum ViewType { Right, Left, Front, Top, Back, Perspective, RobotCam };
   static constexpr int kCameraSize = 256;
-  // Rows of the grey image and of the work area: 512 values, of which 0..255 are used.
+  // Rows of the grey image: 512 values, of which 0..255 are used.
   static constexpr int kImageStride = 512;
 
   SimR3DWindow();
@@ -94,7 +95,13 @@ class SimR3DWindow : public LayoutView {
   static const uint8_t* GreyImage() { return greyImage; }
 
  private:
+  using GreyRow = std::array<uint8_t, kCameraSize>;
+
   static std::unique_lock<std::mutex> LockWorld();
+  // Runs a 3 x 3 filter (three rows in, one row out) over rows and columns 2..253 of the grey
+  // image.
+  template <typename RowFilter>
+  static void FilterRowsInPlace(RowFilter filter);
   // The title and the fixed modes' camera; true for a fixed mode.
   bool ApplyPreset();
   void CreateSwapChain(uint32_t backBuffers, bool depth);
@@ -129,7 +136,6 @@ class SimR3DWindow : public LayoutView {
   OverlayBuffer borderVB;
   gfx::Texture* renderTarget = nullptr;
   gfx::Texture* filterTexture = nullptr;
-  int32_t work[kImageStride * kImageStride] = {};
   int32_t cameraSize = kCameraSize;
   gfx::SwapChain* swapChain = nullptr;
   std::mutex shownLock;

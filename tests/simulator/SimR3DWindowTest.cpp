@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -89,6 +91,49 @@ TEST_P(SimR3DWindowFilterTest, ASharpEdgeIsFoundOneColumnToTheRight) {
     EXPECT_EQ(std::vector<int>(119, 0), RowOf(picture, r, 6, 124));
     EXPECT_EQ(std::vector<int>(117, 0), RowOf(picture, r, 133, 249));
   }
+  EXPECT_TRUE(picture.PaddingIntact());
+}
+
+// The chain over a noisy colour picture gives, texel for texel, what the filters' plain
+// definitions give: grey as the float third of the channel sum, truncated; each blur the
+// integer mean of the 3 x 3 neighbourhood of the previous pass; then |gx| + |gy| of the
+// Sobel kernels, clamped at 255; everything outside rows and columns 2..253 zero.
+TEST_P(SimR3DWindowFilterTest, ANoisyColourPictureMatchesTheFiltersDefinitions) {
+  LockedPicture picture(GetParam(), Uniform200);
+  uint32_t seed = 12345;
+  for (int r = 0; r < kSize; ++r)
+    for (int c = 0; c < kSize; ++c) picture.Texel(r, c) = seed = seed * 1664525u + 1013904223u;
+  using Image = std::vector<std::vector<int>>;
+  Image grey(kSize, std::vector<int>(kSize, 0));
+  for (int r = 2; r <= 253; ++r)
+    for (int c = 2; c <= 253; ++c) {
+      const uint32_t t = picture.Texel(r, c - 1);
+      grey[r][c] = int(float((t >> 16 & 0xFF) + (t >> 8 & 0xFF) + (t & 0xFF)) * 0.33333334f);
+    }
+  const auto filtered = [&](int (*at)(const Image&, int, int)) {
+    Image next(kSize, std::vector<int>(kSize, 0));
+    for (int r = 2; r <= 253; ++r)
+      for (int c = 2; c <= 253; ++c) next[r][c] = at(grey, r, c);
+    grey = next;
+  };
+  for (int pass = 0; pass < 3; ++pass)
+    filtered([](const Image& g, int r, int c) {
+      int sum = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) sum += g[r + dr][c + dc];
+      return sum / 9;
+    });
+  filtered([](const Image& g, int r, int c) {
+    const int gx = g[r - 1][c + 1] + 2 * g[r][c + 1] + g[r + 1][c + 1] - g[r - 1][c - 1] - 2 * g[r][c - 1] - g[r + 1][c - 1];
+    const int gy = g[r + 1][c - 1] + 2 * g[r + 1][c] + g[r + 1][c + 1] - g[r - 1][c - 1] - 2 * g[r - 1][c] - g[r - 1][c + 1];
+    return std::min(255, std::abs(gx) + std::abs(gy));
+  });
+
+  view->FilterCameraPicture(picture.Lock());
+  int wrong = 0;
+  for (int r = 0; r < kSize; ++r)
+    for (int c = 0; c < kSize; ++c) wrong += picture.Texel(r, c) != (0xFF000000u | uint32_t(grey[r][c]) * 0x010101u);
+  EXPECT_EQ(0, wrong);
   EXPECT_TRUE(picture.PaddingIntact());
 }
 
