@@ -40,7 +40,6 @@ SwapChain::SwapChain(std::shared_ptr<Context> context, const PresentParameters& 
   SurfaceDesc desc{parameters.BackBufferFormat, RTYPE_SURFACE, USAGE_RENDERTARGET, POOL_DEFAULT,
                    image_->SizeInBytes(), w, h};
   backBuffer_ = new Surface(context_, this, image_.get(), desc);
-  pixels_.resize(size_t{w} * h);
 }
 
 SwapChain::~SwapChain() {
@@ -54,11 +53,18 @@ Result SwapChain::Present(const Rect*, const Rect*, PresentTarget* windowOverrid
   Context::Guard guard(*context_);
   if (image_->IsLocked()) return ERR_INVALIDCALL;
   if (!target) return OK;
-  Rect whole{0, 0, static_cast<int32_t>(image_->Width()), static_cast<int32_t>(image_->Height())};
-  image_->Read(whole, pixels_.data());
-  for (uint32_t& p : pixels_) p |= 0xFF000000u;
-  target->PresentImage(image_->Width(), image_->Height(), pixels_.data());
+  target->PresentImage(image_->Width(), image_->Height(), OpaquePixels());
   return OK;
+}
+
+// An X8R8G8B8 image is opaque as it stands and is handed over without a copy; another format
+// is converted into the chain's own buffer.
+const uint32_t* SwapChain::OpaquePixels() {
+  if (image_->Format() == FMT_X8R8G8B8) return image_->Pixels();
+  pixels_.resize(size_t{image_->Width()} * image_->Height());
+  image_->Read(Rect{0, 0, static_cast<int32_t>(image_->Width()), static_cast<int32_t>(image_->Height())}, pixels_.data());
+  for (uint32_t& p : pixels_) p |= 0xFF000000u;
+  return pixels_.data();
 }
 
 Result SwapChain::GetBackBuffer(uint32_t index, uint32_t, Surface** backBuffer) {

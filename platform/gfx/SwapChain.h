@@ -30,13 +30,15 @@ class SwapChain : public RefCounted {
  private:
   SwapChain(std::shared_ptr<Context> context, const PresentParameters& parameters);
   ~SwapChain() override;
+  // The whole image as 0xFFRRGGBB, tight rows.
+  const uint32_t* OpaquePixels();
 
   std::shared_ptr<Context> context_;
   PresentParameters parameters_;
   uint32_t texture_ = 0;
   std::unique_ptr<ImageLevel> image_;
   Surface* backBuffer_ = nullptr;
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> pixels_;  // formats other than X8R8G8B8 only
 };
 
 }  // namespace gfx

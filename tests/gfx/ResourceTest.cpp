@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/gfx/PixelFormat.h"
 #include "platform/gfx/VertexBuffer.h"
 #include "tests/gfx/RenderFixture.h"
 
@@ -253,6 +254,40 @@ TEST_F(ResourceTest, SwapChainSizesAndTheSharedDepthBuffer) {
   depth->Release();
   backBuffer->Release();
   chain->Release();
+}
+
+// A swap chain presents opaque pixels at its format's precision whatever alpha it holds; a
+// lock of its back buffer keeps an A8R8G8B8 alpha and reads X8R8G8B8's unused byte as 0xFF.
+TEST_F(ResourceTest, SwapChainsOfEachFormatPresentOpaquePixels) {
+  struct Case {
+    uint32_t format;
+    uint32_t presented, locked;
+  } cases[] = {{FMT_X8R8G8B8, 0xFFFF8040, 0xFFFF8040},
+               {FMT_A8R8G8B8, 0xFFFF8040, 0x00FF8040},
+               {FMT_R5G6B5, 0xFFFF8242, 0xFC08}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    CapturedWindow shown(8, 4);
+    PresentParameters pp{};
+    pp.BackBufferFormat = c.format;
+    pp.DeviceWindow = &shown;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(OK, device->CreateAdditionalSwapChain(&pp, &chain));
+    Surface* backBuffer = nullptr;
+    chain->GetBackBuffer(0, BACKBUFFER_TYPE_MONO, &backBuffer);
+    ASSERT_EQ(OK, device->SetRenderTarget(backBuffer, nullptr));
+    device->Clear(0, nullptr, CLEAR_TARGET, 0x00FF8040, 1.0f, 0);
+    ASSERT_EQ(OK, chain->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(std::vector<uint32_t>(32, c.presented), shown.Pixels());
+    LockedRect locked{};
+    ASSERT_EQ(OK, backBuffer->LockRect(&locked, nullptr, 0));
+    uint32_t texel = 0;
+    std::memcpy(&texel, locked.pBits, pixel::BytesPerPixel(c.format));
+    EXPECT_EQ(c.locked, texel);
+    backBuffer->UnlockRect();
+    backBuffer->Release();
+    chain->Release();
+  }
 }
 
 // Objects may be released in any order: a surface keeps its texture, resources keep the
