@@ -210,10 +210,15 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
   return planeTable->Oriented(plane.entry, plane.side);
 }
 
+double CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
+  const bool strays = !own && shared && polygon.plane >= 0;
+  return planeTable->OnPlane(splitter, own) + (strays ? planeTable->Entry(polygon.plane).thickness : 0);
+}
+
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
   const Plane splitter = NodePlane(plane);
-  return ClassifyAgainst(CornersOf(polygon), splitter, planeTable->OnPlane(splitter, own));
+  return ClassifyAgainst(CornersOf(polygon), splitter, Tolerance(polygon, splitter, shared, own));
 }
 
 bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
@@ -422,7 +427,7 @@ void CsgTree::ClipPolygons(int node, const int* indices, int count, CsgTree* tar
       default: {
         CsgPolygon frontPart, backPart;
         const Plane splitter = NodePlane(plane);
-        SplitBy(polygon, Cut{splitter, planeTable->OnPlane(splitter, false), shared ? planeTable.get() : nullptr,
+        SplitBy(polygon, Cut{splitter, Tolerance(polygon, splitter, shared, false), shared ? planeTable.get() : nullptr,
                              plane.entry},
                 &frontPart, &backPart);
         target->deleted[index] = kSplit;

@@ -14,12 +14,13 @@ namespace {
 // clear of the target that still cut it, and a face and the hole's ceiling under it left as a
 // fin; a face left as collinear pieces, whose shared edge a later cut crossed at two points;
 // two faces a rounding apart facing away from each other, all that a carve left of a box; a
-// tool's floor a rounding above the target's over part of it.
+// tool's floor a rounding above the target's over part of it; near the cube's edge, a tool's
+// turned side dipping a fraction of a rounding under the target's face at one corner.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
                            "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
-                           "partial-fin"}) {
+                           "partial-fin", "edge-dip"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
