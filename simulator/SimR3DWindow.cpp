@@ -365,12 +365,17 @@ void SimR3DWindow::SobelEdges() {
   });
 }
 
-// Every texel of the picture as an opaque grey, row by row through the pitch.
+// Every texel of the picture as an opaque grey, row by row through the pitch; each grey row is
+// copied out first, so the loop over it cannot overlap the texels and runs on whole vectors.
 void SimR3DWindow::WriteGreyTexture(const gfx::LockedRect& locked) {
+  GreyRow row;
   for (int r = 0; r < kCameraSize; ++r) {
+    std::memcpy(row.data(), greyImage + r * kImageStride, kCameraSize);
     uint32_t* texels = TexelRow(locked, r);
-    const uint8_t* grey = greyImage + r * kImageStride;
-    for (int c = 0; c < kCameraSize; ++c) texels[c] = 0xFF000000u | grey[c] * 0x010101u;
+    for (int c = 0; c < kCameraSize; ++c) {
+      const uint32_t value = row[c];
+      texels[c] = 0xFF000000u | value << 16 | value << 8 | value;
+    }
   }
 }
 
