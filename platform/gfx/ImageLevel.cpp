@@ -19,6 +19,13 @@ ImageLevel::ImageLevel(Context& context, uint32_t texture, int level, uint32_t w
       sizeInBytes_(width * height * bytesPerPixel_),
       words_((size_t{sizeInBytes_} + 3) / 4) {}
 
+// Pixels go up and come back as BGRA words. A sized RGBA8 storage would be kept in RGBA order
+// by a software rasteriser, which then swaps the channels of every pixel on each transfer;
+// the unsized format with a BGRA hint lets the driver store them as they travel.
+void ImageLevel::Allocate(int level, uint32_t width, uint32_t height) {
+  glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+}
+
 Result ImageLevel::Lock(LockedRect* locked, const Rect* rect, uint32_t flags) {
   if (!locked || locked_) return ERR_INVALIDCALL;
   Rect whole{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};

@@ -19,6 +19,10 @@ class ImageLevel {
  public:
   ImageLevel(Context& context, uint32_t texture, int level, uint32_t width, uint32_t height, uint32_t format);
 
+  // Allocates a level of the bound OpenGL texture in the storage that the transfers below
+  // copy without conversion.
+  static void Allocate(int level, uint32_t width, uint32_t height);
+
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
   uint32_t Format() const { return format_; }

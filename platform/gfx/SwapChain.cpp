@@ -33,7 +33,7 @@ SwapChain::SwapChain(std::shared_ptr<Context> context, const PresentParameters& 
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  ImageLevel::Allocate(0, w, h);
   glBindTexture(GL_TEXTURE_2D, 0);
   image_ = std::make_unique<ImageLevel>(*context_, texture_, 0, w, h, parameters.BackBufferFormat);
   image_->Upload();

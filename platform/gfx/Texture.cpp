@@ -40,9 +40,7 @@ Texture::Texture(std::shared_ptr<Context> context, SurfaceDesc desc, uint32_t le
   if (!pixel::HasAlpha(desc.Format)) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   // Every level is allocated while the texture is bound, before any level uploads its
   // pixels: an upload leaves no texture bound.
-  for (uint32_t i = 0; i < levels; ++i)
-    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, LevelSize(desc.Width, i), LevelSize(desc.Height, i), 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+  for (uint32_t i = 0; i < levels; ++i) ImageLevel::Allocate(i, LevelSize(desc.Width, i), LevelSize(desc.Height, i));
   glBindTexture(GL_TEXTURE_2D, 0);
   for (uint32_t i = 0; i < levels; ++i) AddLevel(desc, i);
 }
