@@ -211,7 +211,7 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
 }
 
 double CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
-  const bool strays = !own && shared && polygon.plane >= 0;
+  const bool strays = shared && polygon.plane >= 0;
   return planeTable->OnPlane(splitter, own) + (strays ? planeTable->Entry(polygon.plane).thickness : 0);
 }
 
@@ -361,8 +361,8 @@ void CsgTree::BuildNode(int node, List list) {
       default: {
         CsgPolygon frontPart, backPart;
         const Plane splitter = NodePlane(plane);
-        SplitBy(polygon, Cut{splitter, planeTable->OnPlane(splitter, true), planeTable.get(), plane.entry}, &frontPart,
-                &backPart);
+        SplitBy(polygon, Cut{splitter, Tolerance(polygon, splitter, true, true), planeTable.get(), plane.entry},
+                &frontPart, &backPart);
         frontPart.usedAsSplitter = backPart.usedAsSplitter = polygon.usedAsSplitter;
         // A corner that rounding left just past the plane cuts off a needle: it is left out.
         if (!planeTable->Thin(frontPart.exact)) front.push_back(std::move(frontPart));

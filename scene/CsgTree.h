@@ -131,11 +131,10 @@ class CsgTree {
   // say, and faces as its entry says.
   Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const;
   bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
-  // Within what distance of the splitter a corner of the polygon counts as on it. For the
-  // other brush's polygon the splitter's band widens by how far that polygon's own plane
-  // strays from flat: two faces of the two brushes then take each other as on their plane
-  // alike, whichever of them splits, and a face cannot be dropped as lying on the other while
-  // the other is kept as lying behind it.
+  // Within what distance of the splitter a corner of the polygon counts as on it: the
+  // splitter's band widened by how far the polygon's own plane strays from flat. Two faces
+  // then take each other as on their plane alike, whichever of them splits, and a face cannot
+  // be dropped as lying on the other while the other is kept as lying behind it.
   double Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
   int NewNode();
   int NewLeaf(List& list);

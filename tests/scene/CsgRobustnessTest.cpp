@@ -15,12 +15,13 @@ namespace {
 // fin; a face left as collinear pieces, whose shared edge a later cut crossed at two points;
 // two faces a rounding apart facing away from each other, all that a carve left of a box; a
 // tool's floor a rounding above the target's over part of it; near the cube's edge, a tool's
-// turned side dipping a fraction of a rounding under the target's face at one corner.
+// turned side dipping a fraction of a rounding under the target's face at one corner; a chain
+// of unions whose earlier results hold faces rounded off one plane.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
                            "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
-                           "partial-fin", "edge-dip"}) {
+                           "partial-fin", "edge-dip", "union-chain-crease"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
