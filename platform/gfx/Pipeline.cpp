@@ -246,13 +246,20 @@ void Pipeline::ApplyRenderStates(const uint32_t* rs) {
   glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
 }
 
+// A stage's sampler gets its parameters again only when one differs from what it holds: a
+// change of a stage state that does not sample (an operation, an argument) sends nothing.
 void Pipeline::ApplySamplers(const DeviceState& state) {
   for (uint32_t i = 0; i < kBlendStages; ++i) {
     const uint32_t* ts = state.stageStates[i];
-    glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, ts[TSS_MAGFILTER] >= TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, MinFilterOf(ts[TSS_MINFILTER], ts[TSS_MIPFILTER]));
-    glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, AddressOf(ts[TSS_ADDRESSU]));
-    glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, AddressOf(ts[TSS_ADDRESSV]));
+    const SamplerValues values{ts[TSS_MAGFILTER] >= TEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+                               MinFilterOf(ts[TSS_MINFILTER], ts[TSS_MIPFILTER]), AddressOf(ts[TSS_ADDRESSU]),
+                               AddressOf(ts[TSS_ADDRESSV]), ts[TSS_BORDERCOLOR]};
+    if (values == samplerValues_[i]) continue;
+    samplerValues_[i] = values;
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, static_cast<GLint>(values[0]));
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, static_cast<GLint>(values[1]));
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, static_cast<GLint>(values[2]));
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, static_cast<GLint>(values[3]));
     float border[4];
     ColorToFloats(ts[TSS_BORDERCOLOR], border);
     glSamplerParameterfv(samplers_[i], GL_TEXTURE_BORDER_COLOR, border);

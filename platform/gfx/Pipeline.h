@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -66,6 +67,9 @@ class Pipeline {
   uint32_t framebuffer_ = 0;
   uint32_t vertexArray_ = 0;
   uint32_t samplers_[kBlendStages] = {};
+  // What each sampler was last given: filters, wraps and border colour; zeros before the first.
+  using SamplerValues = std::array<int64_t, 5>;
+  SamplerValues samplerValues_[kBlendStages] = {};
   UploadRing vertexStream_, indexStream_;
   Viewport viewport_{};
   uint64_t targetVersion_ = 1;  // bumped by every new target: the screen size uniform

@@ -234,6 +234,38 @@ TEST_F(DrawStateTest, ATextureReleasedAfterADrawIsNotTakenForTheNextOne) {
   ExpectPixel(48, 32, 0x00FF00);
 }
 
+// A sampler state changed between two draws reaches the second, and going back to an earlier
+// value in the next frame reaches its first draw: a texture red in its left half, green in
+// its right, across quads whose u runs from 0 to 2.
+TEST_F(DrawStateTest, AddressModesChangedBetweenDrawsReachTheSampler) {
+  Texture* texture = MakeTexture(FMT_X8R8G8B8, 2, 2, [](uint32_t x, uint32_t) { return x ? 0xFF00FF00 : 0xFFFF0000; });
+  auto quad = [&](float x0) {
+    const float l = x0 - 0.5f, r = x0 + 31.5f, t = -0.5f, b = 63.5f;
+    ScreenTexVertex v[4] = {{l, t, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {r, t, 0.5f, 1, 0xFFFFFFFF, 2, 0},
+                            {l, b, 0.5f, 1, 0xFFFFFFFF, 0, 1}, {r, b, 0.5f, 1, 0xFFFFFFFF, 2, 1}};
+    device->SetVertexShader(kFvfScreenTex1);
+    EXPECT_EQ(OK, device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]));
+  };
+  device->SetTexture(0, texture);
+  device->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device->SetTextureStageState(0, TSS_BORDERCOLOR, 0xFF0000FF);
+  const std::pair<uint32_t, uint32_t> modes[] = {
+      {TADDRESS_CLAMP, 0x00FF00}, {TADDRESS_BORDER, 0x0000FF}, {TADDRESS_MIRROR, 0x00FF00}, {TADDRESS_WRAP, 0xFF0000}};
+  for (auto [mode, colour] : modes) {
+    SCOPED_TRACE(mode);
+    Frame(0xFF000000, [&] {
+      device->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+      quad(0);
+      device->SetTextureStageState(0, TSS_ADDRESSU, mode);
+      quad(32);
+    });
+    ExpectPixel(20, 32, 0xFF0000);  // u 1.28 wraps to the left half
+    ExpectPixel(52, 32, colour);
+  }
+  device->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 // Indices are checked against the vertices at every draw, also after they were rewritten
 // since a draw of the same range passed.
 TEST_F(DrawStateTest, RewrittenIndicesAreCheckedAgain) {
