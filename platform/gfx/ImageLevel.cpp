@@ -69,8 +69,7 @@ void ImageLevel::ReadFramebuffer(uint32_t* target) {
 }
 
 void ImageLevel::MakeOpaque() {
-  if (format_ != FMT_X8R8G8B8) return;
-  for (uint32_t& pixel : words_) pixel |= 0xFF000000u;
+  if (format_ == FMT_X8R8G8B8) pixel::SetOpaque(words_.data(), PixelCount());
 }
 
 void ImageLevel::Read(const Rect& rect, uint32_t* target) {

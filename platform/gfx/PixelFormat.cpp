@@ -60,11 +60,19 @@ bool HasAlpha(uint32_t format) {
   return format == FMT_A8R8G8B8 || format == FMT_A4R4G4B4 || format == FMT_A1R5G5B5;
 }
 
+// Blocks of a fixed length let the compiler work on whole vectors; the rest goes one by one.
+void SetOpaque(uint32_t* pixels, uint32_t count) {
+  constexpr uint32_t kBlock = 16;
+  uint32_t* const end = pixels + count;
+  for (; end - pixels >= kBlock; pixels += kBlock)
+    for (uint32_t k = 0; k < kBlock; ++k) pixels[k] |= 0xFF000000u;
+  for (; pixels < end; ++pixels) *pixels |= 0xFF000000u;
+}
+
 void ToArgb(uint32_t format, const uint8_t* source, uint32_t count, uint32_t* target) {
   if (BytesPerPixel(format) == 4) {
     std::memcpy(target, source, count * 4u);
-    if (format == FMT_X8R8G8B8)
-      for (uint32_t i = 0; i < count; ++i) target[i] |= 0xFF000000u;
+    if (format == FMT_X8R8G8B8) SetOpaque(target, count);
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {

@@ -9,6 +9,9 @@ namespace gfx::pixel {
 uint32_t BytesPerPixel(uint32_t format);
 bool HasAlpha(uint32_t format);
 
+// Sets the alpha byte of count 0xAARRGGBB pixels to 0xFF.
+void SetOpaque(uint32_t* pixels, uint32_t count);
+
 void ToArgb(uint32_t format, const uint8_t* source, uint32_t count, uint32_t* target);
 void FromArgb(uint32_t format, const uint32_t* source, uint32_t count, uint8_t* target);
 

@@ -63,7 +63,7 @@ const uint32_t* SwapChain::OpaquePixels() {
   if (image_->Format() == FMT_X8R8G8B8) return image_->Pixels();
   pixels_.resize(size_t{image_->Width()} * image_->Height());
   image_->Read(Rect{0, 0, static_cast<int32_t>(image_->Width()), static_cast<int32_t>(image_->Height())}, pixels_.data());
-  for (uint32_t& p : pixels_) p |= 0xFF000000u;
+  pixel::SetOpaque(pixels_.data(), static_cast<uint32_t>(pixels_.size()));
   return pixels_.data();
 }
 

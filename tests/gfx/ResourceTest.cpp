@@ -258,6 +258,7 @@ TEST_F(ResourceTest, SwapChainSizesAndTheSharedDepthBuffer) {
 
 // A swap chain presents opaque pixels at its format's precision whatever alpha it holds; a
 // lock of its back buffer keeps an A8R8G8B8 alpha and reads X8R8G8B8's unused byte as 0xFF.
+// The 35 pixels are not a whole number of the blocks that alpha is set in.
 TEST_F(ResourceTest, SwapChainsOfEachFormatPresentOpaquePixels) {
   struct Case {
     uint32_t format;
@@ -267,7 +268,7 @@ TEST_F(ResourceTest, SwapChainsOfEachFormatPresentOpaquePixels) {
                {FMT_R5G6B5, 0xFFFF8242, 0xFC08}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    CapturedWindow shown(8, 4);
+    CapturedWindow shown(7, 5);
     PresentParameters pp{};
     pp.BackBufferFormat = c.format;
     pp.DeviceWindow = &shown;
@@ -278,7 +279,7 @@ TEST_F(ResourceTest, SwapChainsOfEachFormatPresentOpaquePixels) {
     ASSERT_EQ(OK, device->SetRenderTarget(backBuffer, nullptr));
     device->Clear(0, nullptr, CLEAR_TARGET, 0x00FF8040, 1.0f, 0);
     ASSERT_EQ(OK, chain->Present(nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(std::vector<uint32_t>(32, c.presented), shown.Pixels());
+    EXPECT_EQ(std::vector<uint32_t>(35, c.presented), shown.Pixels());
     LockedRect locked{};
     ASSERT_EQ(OK, backBuffer->LockRect(&locked, nullptr, 0));
     uint32_t texel = 0;
