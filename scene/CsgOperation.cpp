@@ -7,6 +7,7 @@
 #include "platform/sys/Assert.h"
 #include "platform/sys/MessageBox.h"
 #include "scene/CSGObject.h"
+#include "scene/CsgBounds.h"
 #include "scene/CsgFins.h"
 #include "scene/CsgTree.h"
 #include "scene/OctTree.h"
@@ -35,6 +36,10 @@ bool SpheresMeet(CSGObject* a, CSGObject* b) {
 // falls in) has no side that rounding its corners keeps: it is a fin between two faces, or
 // half of one.
 constexpr double kFinRoundings = 8;
+
+// How far past the target's box a corner of the carver's faces may lie: a corner made where
+// a cut crosses the target's face may stray from it by a few roundings.
+constexpr double kFenceRoundings = 16;
 
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
   for (int i = 0; i < from.PolygonCount(); ++i)
@@ -206,6 +211,7 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
   // A brush without polygons encloses nothing: an empty tree would keep the whole carver.
   if (target->worldPolygons.empty()) return;
   PlantTrees(target, carver);
+  const CsgBounds bounds(*target->tree, kFenceRoundings * target->tree->planeTable->Rounding());
   // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);
   // the carver's faces stay where the target lies both in front of them and behind them,
@@ -213,6 +219,7 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
   CsgTree* q = carver->tree->Clone();
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, true);
+  bounds.Fence(q);
   q->Invert();
   AddUndeleted(*q, target->tree);
   delete q;

@@ -33,12 +33,6 @@ CsgTree::Side SideOf(double distance, double on) {
 
 using Point = CsgPlaneTable::Point;
 
-// The corners of a polygon of a tree in double precision; those of a polygon from
-// elsewhere are its float corners.
-std::vector<Point> CornersOf(const CsgPolygon& polygon) {
-  return polygon.exact.size() == polygon.vertices.size() ? polygon.exact : CsgPlaneTable::Corners(polygon);
-}
-
 CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, double tolerance) {
   int front = 0, back = 0, on = 0;
   const int n = static_cast<int>(corners.size());
@@ -112,7 +106,7 @@ bool MetCrossing(const CsgPolygon& polygon, int edge, const Point& pa, const Poi
 }
 
 void SplitBy(const CsgPolygon& polygon, const Cut& cut, CsgPolygon* front, CsgPolygon* back) {
-  const std::vector<Point> corners = CornersOf(polygon);
+  const std::vector<Point> corners = CsgTree::Corners(polygon);
   const int n = polygon.VertexCount();
   std::vector<double> distance(n);
   std::vector<CsgTree::Side> side(n);
@@ -178,6 +172,10 @@ CsgTree::Side CsgTree::ClassifyPolygon(const BrushPolygon& polygon, const Vector
   return ClassifyAgainst(CsgPlaneTable::Corners(polygon), plane, table.OnPlane(plane, true));
 }
 
+std::vector<Point> CsgTree::Corners(const CsgPolygon& polygon) {
+  return polygon.exact.size() == polygon.vertices.size() ? polygon.exact : CsgPlaneTable::Corners(polygon);
+}
+
 bool CsgTree::SameFacing(const Vector3& n, const Vector3& m) { return Dot(n, m) > 0; }
 
 bool CsgTree::IntersectSegment(const Vector3& p0, const Vector3& p1, const Vector3& planePoint,
@@ -218,7 +216,7 @@ double CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
   const Plane splitter = NodePlane(plane);
-  return ClassifyAgainst(CornersOf(polygon), splitter, Tolerance(polygon, splitter, shared, own));
+  return ClassifyAgainst(CsgTree::Corners(polygon), splitter, Tolerance(polygon, splitter, shared, own));
 }
 
 bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
@@ -257,7 +255,7 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
     planeTable = std::make_shared<CsgPlaneTable>(CsgPlaneTable::Magnitude(all));
   }
   for (CsgPolygon& polygon : list) {
-    polygon.exact = CornersOf(polygon);
+    polygon.exact = CsgTree::Corners(polygon);
     polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);
   }
   // A polygon without a plane (all its corners on one line), or a needle, bounds no volume;

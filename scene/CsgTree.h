@@ -89,6 +89,9 @@ class CsgTree {
   // is, in front when none is behind, behind when none is in front, else spanning.
   static Side ClassifyPolygon(const BrushPolygon& polygon, const Vector3& planePoint,
                               const Vector3& planeNormal);
+  // The corners of a polygon of a tree in double precision; those of a polygon from
+  // elsewhere are its float corners.
+  static std::vector<CsgPlaneTable::Point> Corners(const CsgPolygon& polygon);
   // Two normals of coplanar polygons face the same way when their dot product is positive.
   static bool SameFacing(const Vector3& n, const Vector3& m);
   // Splits a spanning polygon into the part in front of the plane and the part behind it.
