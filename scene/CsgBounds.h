@@ -3,10 +3,12 @@
 
 class CsgTree;
 
-// The box around a brush's polygons in a CSG step. Whatever a carve keeps of the carver's
-// faces lies on the target's solid, so within its box: a piece beyond it can only come from
-// a tree whose solid runs out past its faces (a sheet of two faces facing apart splits space
-// into a slab without end), and is cut back to the box.
+// The box around a brush's polygons in a CSG step. A tree built from faces that do not quite
+// close (a sheet of two faces facing apart, pieces of one face rounded off its plane) holds
+// solid that runs out past them, without end; the box bounds what the step takes from it.
+// Whatever a carve keeps of the carver's faces lies on the target's solid, so within its box,
+// and is cut back to it; a piece of a face wholly outside a brush's box lies outside its
+// solid, and no clip by that brush's tree removes it.
 class CsgBounds {
  public:
   // The box around the corners of every polygon of the tree; a corner within margin of it
@@ -15,8 +17,13 @@ class CsgBounds {
   // Cuts every undeleted polygon of the tree that reaches out of the box back to it; one that
   // lies wholly outside it is removed.
   void Fence(CsgTree* tree) const;
+  // Brings back every polygon of the tree that a clip removed although it lies wholly
+  // outside the box.
+  void Restore(CsgTree* tree) const;
 
  private:
+  // Whether every corner lies beyond one face of the box.
+  bool Apart(const std::vector<CsgPlaneTable::Point>& corners) const;
   // The box's face across axis k, on its high (1) or low (-1) side, facing out.
   CsgPlaneTable::Plane Side(int axis, int side) const;
   bool Inside(const CsgPlaneTable::Point& p) const;

@@ -37,9 +37,11 @@ bool SpheresMeet(CSGObject* a, CSGObject* b) {
 // half of one.
 constexpr double kFinRoundings = 8;
 
-// How far past the target's box a corner of the carver's faces may lie: a corner made where
-// a cut crosses the target's face may stray from it by a few roundings.
-constexpr double kFenceRoundings = 16;
+// How far past a brush's box a corner may lie and still count as in it: a corner made where
+// a cut crosses the brush's face may stray from it by a few roundings.
+constexpr double kBoxRoundings = 16;
+
+CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
 
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
   for (int i = 0; i < from.PolygonCount(); ++i)
@@ -195,13 +197,17 @@ void CsgOperation::PlantTrees(BrushData* a, BrushData* b) {
 
 void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
   PlantTrees(target, other);
+  const CsgBounds targetBox = Box(*target->tree);
+  const CsgBounds otherBox = Box(*other->tree);
   CsgTree* q = other->tree->Clone();
   // The other brush's faces go where the target lies in front of them, and where it lies
   // behind them (a face the target already has);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, true);
+  targetBox.Restore(q);
   // the target's faces go where the other brush lies in front of them.
   other->tree->ClipPolygons(other->tree->root, nullptr, 0, target->tree, true, false);
+  otherBox.Restore(target->tree);
   AddUndeleted(*q, target->tree);
   delete q;
   RebuildFromTree(target, other);
@@ -211,15 +217,17 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
   // A brush without polygons encloses nothing: an empty tree would keep the whole carver.
   if (target->worldPolygons.empty()) return;
   PlantTrees(target, carver);
-  const CsgBounds bounds(*target->tree, kFenceRoundings * target->tree->planeTable->Rounding());
+  const CsgBounds targetBox = Box(*target->tree);
+  const CsgBounds carverBox = Box(*carver->tree);
   // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);
+  carverBox.Restore(target->tree);
   // the carver's faces stay where the target lies both in front of them and behind them,
   // turned to face into the hole.
   CsgTree* q = carver->tree->Clone();
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, true);
-  bounds.Fence(q);
+  targetBox.Fence(q);
   q->Invert();
   AddUndeleted(*q, target->tree);
   delete q;

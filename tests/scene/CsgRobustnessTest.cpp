@@ -18,12 +18,15 @@ namespace {
 // turned side dipping a fraction of a rounding under the target's face at one corner; a chain
 // of unions whose earlier results hold faces rounded off one plane; two chains of carves
 // whose earlier steps left a sheet of faces a few roundings apart, out of which a later
-// carve's tree made a slab without end and kept the carver's faces all along it.
+// carve's tree made a slab without end and kept the carver's faces all along it; two chains
+// of unions whose results so far had trees that took space clear of their faces for solid and
+// removed part of the next box's face there.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
                            "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
-                           "partial-fin", "edge-dip", "union-chain-crease", "carve5-sheet", "carve5-wedge-ends"}) {
+                           "partial-fin", "edge-dip", "union-chain-crease", "carve5-sheet", "carve5-wedge-ends",
+                           "union-chain-wedge", "union-chain-clear"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
