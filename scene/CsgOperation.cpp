@@ -249,7 +249,12 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     if (tree.deleted[i]) continue;
     const CsgPolygon& polygon = tree.polygons[i];
     if (polygon.owner != target || cut[polygon.ownerIndex]) {
-      if (!tree.planeTable->Thin(CsgPlaneTable::Corners(polygon), kFinRoundings)) rebuilt.push_back(polygon);
+      // A kept piece of the target's own face is the side of what the step left of the
+      // target, however thin: it is left out only as a needle that no tree would keep.
+      const std::vector<CsgPlaneTable::Point> corners = CsgPlaneTable::Corners(polygon);
+      const bool thin = polygon.owner == target ? tree.planeTable->Thin(corners)
+                                                : tree.planeTable->Thin(corners, kFinRoundings);
+      if (!thin) rebuilt.push_back(polygon);
     } else if (!taken[polygon.ownerIndex]) {
       rebuilt.push_back(target->worldPolygons[polygon.ownerIndex]);
       taken[polygon.ownerIndex] = true;

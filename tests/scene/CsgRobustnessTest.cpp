@@ -20,13 +20,14 @@ namespace {
 // whose earlier steps left a sheet of faces a few roundings apart, out of which a later
 // carve's tree made a slab without end and kept the carver's faces all along it; two chains
 // of unions whose results so far had trees that took space clear of their faces for solid and
-// removed part of the next box's face there.
+// removed part of the next box's face there; near the cube's edge, a sliver of the target a
+// few roundings thick under a tool's floor, its sides left out as needles.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
                            "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
                            "partial-fin", "edge-dip", "union-chain-crease", "carve5-sheet", "carve5-wedge-ends",
-                           "union-chain-wedge", "union-chain-clear"}) {
+                           "union-chain-wedge", "union-chain-clear", "edge-sliver"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
