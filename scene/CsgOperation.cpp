@@ -10,6 +10,7 @@
 #include "scene/CsgBounds.h"
 #include "scene/CsgFins.h"
 #include "scene/CsgTree.h"
+#include "scene/CsgWeld.h"
 #include "scene/OctTree.h"
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
@@ -40,6 +41,13 @@ constexpr double kFinRoundings = 8;
 // How far past a brush's box a corner may lie and still count as in it: a corner made where
 // a cut crosses the brush's face may stray from it by a few roundings.
 constexpr double kBoxRoundings = 16;
+
+// An edge with edges running the other way along it within kClosed (world units) is closed.
+// The cracks a step leaves where nearly coplanar faces of several brushes meet are mostly
+// narrower than kWeld; closing them moves no corner by more than that, far below any grid
+// the editor snaps to, while thin wedges that slightly turned brushes make stay whole.
+constexpr double kClosed = 1e-4;
+constexpr double kWeld = 3e-4;
 
 CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
 
@@ -261,6 +269,7 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     }
   }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
+  CsgWeld::Close(&rebuilt, kWeld, kClosed);
   target->worldPolygons = std::move(rebuilt);
   delete target->tree;
   delete other->tree;

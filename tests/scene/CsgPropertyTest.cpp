@@ -139,31 +139,12 @@ int CasesPerFamily() {
   return text ? std::atoi(text) : 40;
 }
 
-// Cases of this run that still come out open: two faces cross at a few hundredths of a degree
-// or less, and the rounding of corners that an earlier carve cut and stored as float moves
-// the line where one is cut along the other by more than the judge allows. Any other case
-// that fails is a fault.
-struct Known {
-  const char* family;
-  int index;
-  bool carve;
-};
-const Known kKnownOpen[] = {{"five carves", 20, true}};
-
-bool KnownOpen(const Family& family, int index, bool carve) {
-  for (const Known& k : kKnownOpen)
-    if (std::string(k.family) == family.name && k.index == index && k.carve == carve) return true;
-  return false;
-}
-
 // Seeded random pairs and chains of box brushes, every result judged by double-precision
 // geometry of the test's own: closed, with the volume inclusion and exclusion over the boxes
-// gives, every face pointing out. CSG_CASES_PER_FAMILY sets how many of each kind (the known
-// cases above hold for the default); a failing case is written where the fixture reader can
-// replay it.
+// gives, every face pointing out. CSG_CASES_PER_FAMILY sets how many of each kind; a failing
+// case is written where the fixture reader can replay it.
 TEST(CsgProperty, RandomPairsAndChainsComeOutSound) {
   const int cases = CasesPerFamily();
-  const bool defaultRun = cases == 40;
   std::printf("%-22s %7s %7s %7s %7s\n", "family", "cases", "open", "volume", "facing");
   for (const Family& family : kFamilies) {
     Random r(20);
@@ -185,9 +166,8 @@ TEST(CsgProperty, RandomPairsAndChainsComeOutSound) {
         const std::string file = std::string(TEST_OUTPUT_DIR) + "/csg-" + std::to_string(&family - kFamilies) + "-" +
                                  std::to_string(i) + (t.carve ? "-carve" : "-union") + ".txt";
         replay.Write(file);
-        if (!defaultRun || !KnownOpen(family, i, t.carve))
-          ADD_FAILURE() << family.name << " case " << i << (t.carve ? " carve: " : " union: ") << v.Describe()
-                        << "; " << file;
+        ADD_FAILURE() << family.name << " case " << i << (t.carve ? " carve: " : " union: ") << v.Describe()
+                      << "; " << file;
       }
     }
     std::printf("%-22s %7d %7d %7d %7d\n", family.name, total, open, volume, facing);

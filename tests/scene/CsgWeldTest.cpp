@@ -1,0 +1,87 @@
+#include "scene/CsgWeld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "tests/scene/BrushShapes.h"
+#include "tests/scene/SolidJudge.h"
+
+namespace {
+
+constexpr double kWeld = 3e-4;
+constexpr double kClosed = 1e-4;
+
+// Whether every corner of a lies within distance of a corner of b.
+bool Near(const std::vector<BrushPolygon>& a, const std::vector<BrushPolygon>& b, double distance) {
+  for (const BrushPolygon& p : a)
+    for (int i = 0; i < p.VertexCount(); ++i) {
+      bool found = false;
+      for (const BrushPolygon& q : b)
+        for (int k = 0; k < q.VertexCount(); ++k) {
+          const Vector3 d = p.Position(i) - q.Position(k);
+          found = found || Dot(d, d) <= distance * distance;
+        }
+      if (!found) return false;
+    }
+  return true;
+}
+
+bool SameBytes(const std::vector<BrushPolygon>& a, const std::vector<BrushPolygon>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].vertices.size() != b[i].vertices.size() ||
+        std::memcmp(a[i].vertices.data(), b[i].vertices.data(), a[i].vertices.size() * sizeof(BspVertex)) != 0)
+      return false;
+  return true;
+}
+
+// The unit box with its top face replaced by two halves split at x = 0.5, the split corners
+// at height z.
+std::vector<BrushPolygon> SplitTop(float z) {
+  std::vector<BrushPolygon> box = shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 1));
+  std::erase_if(box, [](const BrushPolygon& p) { return p.normal.z > 0.5f; });
+  const Vector3 up(0, 0, 1);
+  box.push_back(shapes::Polygon({Vector3(0, 0, 1), Vector3(0.5f, 0, z), Vector3(0.5f, 1, z), Vector3(0, 1, 1)}, up));
+  box.push_back(shapes::Polygon({Vector3(0.5f, 0, z), Vector3(1, 0, 1), Vector3(1, 1, 1), Vector3(0.5f, 1, z)}, up));
+  return box;
+}
+
+// The unit box with the corner (1, 1, 1) of its top face alone raised to height z.
+std::vector<BrushPolygon> RaisedCorner(float z) {
+  std::vector<BrushPolygon> box = shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 1));
+  for (BrushPolygon& p : box)
+    for (int i = 0; i < p.VertexCount(); ++i)
+      if (p.normal.z > 0.5f && p.Position(i).x == 1 && p.Position(i).y == 1) p.SetPosition(i, Vector3(1, 1, z));
+  return box;
+}
+
+// A closed box is left byte for byte, T-junctions and all; a crack narrower than the weld
+// distance closes, at a corner put apart or at a corner beside a neighbour's edge, moving no
+// corner farther than that; a wider crack is left as it is.
+TEST(CsgWeld, ClosesOnlyCracksNarrowerThanTheWeld) {
+  struct Case {
+    const char* name;
+    std::vector<BrushPolygon> polygons;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"closed box", shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 1)), true},
+      {"T-junction on the line", SplitTop(1), true},
+      {"corner apart", RaisedCorner(1.0002f), false},
+      {"corner beside an edge", SplitTop(1.0002f), false},
+      {"crack wider than the weld", RaisedCorner(1.001f), true},
+  };
+  for (const Case& c : cases) {
+    std::vector<BrushPolygon> polygons = c.polygons;
+    CsgWeld::Close(&polygons, kWeld, kClosed);
+    EXPECT_EQ(SameBytes(polygons, c.polygons), c.unchanged) << c.name;
+    EXPECT_TRUE(Near(polygons, c.polygons, kWeld)) << c.name;
+    if (!c.unchanged) {
+      EXPECT_TRUE(solid::Judge(polygons, 1).Closed()) << c.name << ": " << solid::Judge(polygons, 1).Describe();
+    }
+  }
+}
+
+}  // namespace
