@@ -76,15 +76,29 @@ bool Covered(const Edge& edge, const std::vector<Edge>& edges, double on) {
   return reached >= 1 - slack;
 }
 
-// The edges that no others close, every polygon's in turn.
+// An edge's corners as a key that orders edges.
+using Key = std::array<float, 6>;
+
+Key KeyOf(const BspVertex& a, const BspVertex& b) {
+  return {a.position[0], a.position[1], a.position[2], b.position[0], b.position[1], b.position[2]};
+}
+
+// The edges that no others close, every polygon's in turn. Most edges have a twin running
+// from the same corners the other way, found by the key; only the rest are matched piecewise.
 std::vector<Edge> OpenEdges(const std::vector<BrushPolygon>& polygons, double on) {
   std::vector<Edge> edges;
+  std::vector<Key> keys;
   for (const BrushPolygon& polygon : polygons)
-    for (int i = 0; i < polygon.VertexCount(); ++i)
+    for (int i = 0; i < polygon.VertexCount(); ++i) {
       edges.push_back({polygon.vertices[i], polygon.vertices[(i + 1) % polygon.VertexCount()]});
+      keys.push_back(KeyOf(edges.back().a, edges.back().b));
+    }
+  std::sort(keys.begin(), keys.end());
   std::vector<Edge> open;
-  for (const Edge& edge : edges)
-    if (!SamePosition(edge.a, edge.b) && !Covered(edge, edges, on)) open.push_back(edge);
+  for (const Edge& edge : edges) {
+    if (SamePosition(edge.a, edge.b) || std::binary_search(keys.begin(), keys.end(), KeyOf(edge.b, edge.a))) continue;
+    if (!Covered(edge, edges, on)) open.push_back(edge);
+  }
   return open;
 }
 
