@@ -57,21 +57,37 @@ bool Opposite(const Point& a, const Point& b, const Point& c, const Point& d, do
   return true;
 }
 
+// A part of an edge (from, to in 0..1) that another edge, running the other way, covers.
+struct Part {
+  double from, to;
+  const Edge* by;
+  bool operator<(const Part& other) const { return from < other.from; }
+};
+
+// The parts of the edge a b that edges running the other way along its line, within on of
+// it, cover; in order of where they start.
+std::vector<Part> Cover(const Point& a, const Point& b, const std::vector<Edge>& edges, double on) {
+  std::vector<Part> cover;
+  for (const Edge& other : edges) {
+    double from, to;
+    if (Opposite(a, b, PointOf(other.a), PointOf(other.b), on, &from, &to)) cover.push_back({from, to, &other});
+  }
+  std::sort(cover.begin(), cover.end());
+  return cover;
+}
+
+// How much of the edge's length on stands for along it.
+double Slack(const Point& a, const Point& b, double on) { return on / std::sqrt(Dot(Minus(b, a), Minus(b, a))); }
+
 // Whether edges running the other way along the edge's line, within on of it, cover it
 // whole.
 bool Covered(const Edge& edge, const std::vector<Edge>& edges, double on) {
   const Point a = PointOf(edge.a), b = PointOf(edge.b);
-  const double slack = on / std::sqrt(Dot(Minus(b, a), Minus(b, a)));
-  std::vector<std::pair<double, double>> cover;
-  for (const Edge& other : edges) {
-    double from, to;
-    if (Opposite(a, b, PointOf(other.a), PointOf(other.b), on, &from, &to)) cover.emplace_back(from, to);
-  }
-  std::sort(cover.begin(), cover.end());
+  const double slack = Slack(a, b, on);
   double reached = 0;
-  for (const auto& [from, to] : cover) {
-    if (from > reached + slack) return false;
-    reached = std::max(reached, to);
+  for (const Part& part : Cover(a, b, edges, on)) {
+    if (part.from > reached + slack) return false;
+    reached = std::max(reached, part.to);
   }
   return reached >= 1 - slack;
 }
@@ -83,16 +99,20 @@ Key KeyOf(const BspVertex& a, const BspVertex& b) {
   return {a.position[0], a.position[1], a.position[2], b.position[0], b.position[1], b.position[2]};
 }
 
-// The edges that no others close, every polygon's in turn. Most edges have a twin running
-// from the same corners the other way, found by the key; only the rest are matched piecewise.
-std::vector<Edge> OpenEdges(const std::vector<BrushPolygon>& polygons, double on) {
+// Every polygon's edges in turn.
+std::vector<Edge> EdgesOf(const std::vector<BrushPolygon>& polygons) {
   std::vector<Edge> edges;
-  std::vector<Key> keys;
   for (const BrushPolygon& polygon : polygons)
-    for (int i = 0; i < polygon.VertexCount(); ++i) {
+    for (int i = 0; i < polygon.VertexCount(); ++i)
       edges.push_back({polygon.vertices[i], polygon.vertices[(i + 1) % polygon.VertexCount()]});
-      keys.push_back(KeyOf(edges.back().a, edges.back().b));
-    }
+  return edges;
+}
+
+// The edges that no others close. Most edges have a twin running from the same corners the
+// other way, found by the key; only the rest are matched piecewise.
+std::vector<Edge> OpenEdges(const std::vector<Edge>& edges, double on) {
+  std::vector<Key> keys;
+  for (const Edge& edge : edges) keys.push_back(KeyOf(edge.a, edge.b));
   std::sort(keys.begin(), keys.end());
   std::vector<Edge> open;
   for (const Edge& edge : edges) {
@@ -160,26 +180,42 @@ BspVertex Inserted(const BspVertex& a, const BspVertex& b, double t, const BspVe
   return v;
 }
 
-// The ends that lie beside the edge a b, within tolerance of its line but farther than on,
-// in order along it.
+// Whether t lies inside one of the covered parts, farther than slack from its ends.
+bool InsideCover(const std::vector<Part>& cover, double t, double slack) {
+  return std::any_of(cover.begin(), cover.end(),
+                     [&](const Part& part) { return part.from + slack < t && t < part.to - slack; });
+}
+
+// The corners that may close the open part of the edge a b, in order along it and each only
+// once: the ends within tolerance of its line, and the corners of the edges covering the rest
+// of it, where the open part begins and ends. A corner beside a part that edges running the
+// other way already close belongs to some other crack: put in there it would lift the edge
+// off its face and fold the face over its neighbour.
 std::vector<BspVertex> Beside(const BspVertex& a, const BspVertex& b, const std::vector<BspVertex>& ends,
-                              double tolerance, double on) {
+                              const std::vector<Edge>& edges, double tolerance, double on) {
+  const Point pa = PointOf(a), pb = PointOf(b);
+  const std::vector<Part> cover = Cover(pa, pb, edges, on);
+  const double slack = Slack(pa, pb, on);
+  std::vector<BspVertex> candidates = ends;
+  for (const Part& part : cover) candidates.insert(candidates.end(), {part.by->a, part.by->b});
   std::vector<std::pair<double, BspVertex>> found;
-  for (const BspVertex& c : ends) {
+  for (const BspVertex& c : candidates) {
     double off2;
-    const double t = Along(PointOf(c), PointOf(a), PointOf(b), &off2);
-    if (t > 0 && t < 1 && off2 > on * on && off2 <= tolerance * tolerance && !SamePosition(c, a) && !SamePosition(c, b))
+    const double t = Along(PointOf(c), pa, pb, &off2);
+    if (t > 0 && t < 1 && off2 <= tolerance * tolerance && !SamePosition(c, a) && !SamePosition(c, b) &&
+        !InsideCover(cover, t, slack))
       found.emplace_back(t, Inserted(a, b, t, c));
   }
   std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<BspVertex> out;
-  for (const auto& entry : found) out.push_back(entry.second);
+  for (const auto& entry : found)
+    if (out.empty() || !SamePosition(out.back(), entry.second)) out.push_back(entry.second);
   return out;
 }
 
-// Puts into each open edge of the polygon the ends lying beside it.
+// Puts into each open edge of the polygon the corners that close its open part.
 void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std::vector<BspVertex>& ends,
-                double tolerance, double on) {
+                const std::vector<Edge>& edges, double tolerance, double on) {
   const std::vector<BspVertex>& v = polygon->vertices;
   std::vector<BspVertex> out;
   for (size_t i = 0; i < v.size(); ++i) {
@@ -190,7 +226,7 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
       return SamePosition(e.a, a) && SamePosition(e.b, b);
     });
     if (!isOpen) continue;
-    const std::vector<BspVertex> beside = Beside(a, b, ends, tolerance, on);
+    const std::vector<BspVertex> beside = Beside(a, b, ends, edges, tolerance, on);
     out.insert(out.end(), beside.begin(), beside.end());
   }
   polygon->vertices = std::move(out);
@@ -198,13 +234,15 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
 
 }  // namespace
 
-// Ends are made one first; what is still open after that gets the ends left beside it.
+// Ends are made one first; what is still open after that gets the corners beside its open
+// part.
 void CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
-  std::vector<Edge> open = OpenEdges(*polygons, on);
+  std::vector<Edge> open = OpenEdges(EdgesOf(*polygons), on);
   if (open.empty()) return;
   const std::vector<BspVertex> ends = Ends(open, tolerance);
   Merge(polygons, ends, tolerance);
-  open = OpenEdges(*polygons, on);
+  const std::vector<Edge> edges = EdgesOf(*polygons);
+  open = OpenEdges(edges, on);
   const std::vector<BspVertex> left = Ends(open, tolerance);
-  for (BrushPolygon& polygon : *polygons) SplitEdges(&polygon, open, left, tolerance, on);
+  for (BrushPolygon& polygon : *polygons) SplitEdges(&polygon, open, left, edges, tolerance, on);
 }

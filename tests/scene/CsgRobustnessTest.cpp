@@ -23,14 +23,17 @@ namespace {
 // removed part of the next box's face there; near the cube's edge, a sliver of the target a
 // few roundings thick under a tool's floor, its sides left out as needles; a chain of carves,
 // a chain of unions, a slab and a union near the cube's edge, each left with a crack a few
-// ten-thousandths wide where one corner was worked out from different planes on its two sides.
+// ten-thousandths wide where one corner was worked out from different planes on its two sides;
+// a chain of carves leaving a wedge a ten-thousandth thick over the target's floor, whose
+// crack at the thin end was closed by lifting the floor's edge onto the wedge's far corner,
+// folding the floor over the wedge.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
                            "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
                            "partial-fin", "edge-dip", "union-chain-crease", "carve5-sheet", "carve5-wedge-ends",
                            "union-chain-wedge", "union-chain-clear", "edge-sliver", "carve5-crack",
-                           "union-chain-crack", "slab-crack", "edge-union-crack"}) {
+                           "union-chain-crack", "slab-crack", "edge-union-crack", "carve5-fold"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
