@@ -9,6 +9,7 @@
 #include "scene/CSGObject.h"
 #include "scene/CsgBounds.h"
 #include "scene/CsgFins.h"
+#include "scene/CsgHoles.h"
 #include "scene/CsgTree.h"
 #include "scene/CsgWeld.h"
 #include "scene/OctTree.h"
@@ -48,6 +49,8 @@ constexpr double kBoxRoundings = 16;
 // the editor snaps to, while thin wedges that slightly turned brushes make stay whole.
 constexpr double kClosed = 1e-4;
 constexpr double kWeld = 3e-4;
+// Where a sliver of face is left uncovered, the corners around it may lie further apart.
+constexpr double kGap = 1e-3;
 
 CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
 
@@ -270,6 +273,7 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
   }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
   CsgWeld::Close(&rebuilt, kWeld, kClosed);
+  CsgHoles::Cover(&rebuilt, kGap, kClosed);
   target->worldPolygons = std::move(rebuilt);
   delete target->tree;
   delete other->tree;

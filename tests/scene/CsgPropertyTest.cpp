@@ -139,15 +139,20 @@ int CasesPerFamily() {
   return text ? std::atoi(text) : 40;
 }
 
+unsigned Seed() {
+  const char* text = std::getenv("CSG_SEED");
+  return text ? static_cast<unsigned>(std::atoi(text)) : 20;
+}
+
 // Seeded random pairs and chains of box brushes, every result judged by double-precision
 // geometry of the test's own: closed, with the volume inclusion and exclusion over the boxes
-// gives, every face pointing out. CSG_CASES_PER_FAMILY sets how many of each kind; a failing
-// case is written where the fixture reader can replay it.
+// gives, every face pointing out. CSG_CASES_PER_FAMILY sets how many of each kind and CSG_SEED
+// the seed; a failing case is written where the fixture reader can replay it.
 TEST(CsgProperty, RandomPairsAndChainsComeOutSound) {
   const int cases = CasesPerFamily();
   std::printf("%-22s %7s %7s %7s %7s\n", "family", "cases", "open", "volume", "facing");
   for (const Family& family : kFamilies) {
-    Random r(20);
+    Random r(Seed());
     int total = 0, open = 0, volume = 0, facing = 0;
     for (int i = 0; i < cases; ++i) {
       for (bool carve : {true, false}) {

@@ -26,14 +26,20 @@ namespace {
 // ten-thousandths wide where one corner was worked out from different planes on its two sides;
 // a chain of carves leaving a wedge a ten-thousandth thick over the target's floor, whose
 // crack at the thin end was closed by lifting the floor's edge onto the wedge's far corner,
-// folding the floor over the wedge.
+// folding the floor over the wedge; four chains of unions, each left with a sliver of face
+// that no piece of either brush kept: a strip four thousandths wide, part of whose border
+// counted as closed by another edge of the same face, two slivers whose corners at one end lay
+// up to seven ten-thousandths apart, and one whose border passed a corner twice; a chain of
+// unions where a face's corner was rounded past its neighbour's edge.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
                            "carve5-fin", "edge-fold", "edge-fin", "split-face-crack", "near-fin",
                            "partial-fin", "edge-dip", "union-chain-crease", "carve5-sheet", "carve5-wedge-ends",
                            "union-chain-wedge", "union-chain-clear", "edge-sliver", "carve5-crack",
-                           "union-chain-crack", "slab-crack", "edge-union-crack", "carve5-fold"}) {
+                           "union-chain-crack", "slab-crack", "edge-union-crack", "carve5-fold",
+                           "union-chain-strip", "union-chain-sliver", "union-chain-sliver-end",
+                           "union-chain-gap", "union-chain-bulge"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

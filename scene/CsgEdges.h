@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "scene/BrushPolygon.h"
+
+// The edges of a brush's polygons and which parts of them are closed. A part of an edge is
+// closed where edges running the other way lie along its line within a distance; pieces of
+// several edges may close one edge between them, as where T-junctions are left.
+class CsgEdges {
+ public:
+  using Point = std::array<double, 3>;
+
+  // One edge of a polygon, from corner a to corner b.
+  struct Edge {
+    BspVertex a, b;
+    int polygon = 0;
+    int index = 0;  // the edge from corner index to the next one
+  };
+
+  // A part of an edge (from, to in 0..1 along it); by is the edge that closes it, if any.
+  struct Part {
+    double from, to;
+    const Edge* by;
+    bool operator<(const Part& other) const { return from < other.from; }
+  };
+
+  static Point PointOf(const BspVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+  static bool SamePosition(const BspVertex& a, const BspVertex& b);
+  static double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+  static Point Minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+  // Where p lies along the line of a b (0 at a, 1 at b), and how far off it (squared).
+  static double Along(const Point& p, const Point& a, const Point& b, double* off2);
+  // The corner t along the edge a b, its position and texture coordinates taken there.
+  static BspVertex Between(const BspVertex& a, const BspVertex& b, double t);
+  // How much of the edge's length on stands for along it.
+  static double Slack(const Point& a, const Point& b, double on);
+
+  // Drops corners that repeat the one before them; false when fewer than three are left.
+  static bool DropRepeats(BrushPolygon* polygon);
+
+  // Every polygon's edges in turn.
+  static std::vector<Edge> Of(const std::vector<BrushPolygon>& polygons);
+  // The parts of the edge a b that edges running the other way along its line, within on of
+  // it, close; in order of where they start. Edges of the polygon the edge belongs to (-1
+  // none) close none of it: over a short edge, a neighbouring edge of a sliver stays within on
+  // of its line.
+  static std::vector<Part> Cover(const Point& a, const Point& b, const std::vector<Edge>& edges, double on,
+                                 int polygon = -1);
+  // The parts of the edge a b that no edge running the other way closes.
+  static std::vector<Part> Gaps(const Point& a, const Point& b, const std::vector<Edge>& edges, double on,
+                                int polygon = -1);
+  // The edges with a part no others close. Most edges have a twin running from the same
+  // corners the other way; only the rest are matched piecewise.
+  static std::vector<Edge> Open(const std::vector<Edge>& edges, double on);
+};

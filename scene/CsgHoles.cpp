@@ -1,0 +1,316 @@
+#include "scene/CsgHoles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "scene/CsgEdges.h"
+
+namespace {
+
+using Point = CsgEdges::Point;
+using Edge = CsgEdges::Edge;
+constexpr auto PointOf = CsgEdges::PointOf;
+constexpr auto SamePosition = CsgEdges::SamePosition;
+
+// An open part of an edge, running the way the edge runs; fromCorner and toCorner tell
+// whether its ends are corners of the polygon or lie inside the edge.
+struct Piece {
+  BspVertex from, to;
+  int polygon = 0;
+  bool fromCorner = true;
+  bool toCorner = true;
+};
+
+// The border of a hole: pieces in order, each beginning near where the one before ends.
+// closed: the last one ends near where the first begins, or (onEdge) edges of the brush
+// close the stretch from its end back to the first's beginning.
+struct Border {
+  std::vector<Piece> pieces;
+  bool closed = false;
+  bool onEdge = false;
+};
+
+double Distance(const BspVertex& a, const BspVertex& b) {
+  const Point d = CsgEdges::Minus(PointOf(a), PointOf(b));
+  return std::sqrt(CsgEdges::Dot(d, d));
+}
+
+// The point t along the edge.
+BspVertex At(const Edge& edge, double t) {
+  if (t <= 0) return edge.a;
+  if (t >= 1) return edge.b;
+  return CsgEdges::Between(edge.a, edge.b, t);
+}
+
+std::vector<Piece> Pieces(const std::vector<Edge>& edges, double on) {
+  std::vector<Piece> pieces;
+  for (const Edge& edge : CsgEdges::Open(edges, on))
+    for (const CsgEdges::Part& gap : CsgEdges::Gaps(PointOf(edge.a), PointOf(edge.b), edges, on, edge.polygon))
+      pieces.push_back({At(edge, gap.from), At(edge, gap.to), edge.polygon, gap.from <= 0, gap.to >= 1});
+  return pieces;
+}
+
+// The unused piece beginning (or with ends, ending) nearest to p, within gap; -1 none.
+int Nearest(const std::vector<Piece>& pieces, const std::vector<bool>& used, const BspVertex& p, double gap,
+            bool ends) {
+  int best = -1;
+  double nearest = gap;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const double d = Distance(ends ? pieces[i].to : pieces[i].from, p);
+    if (used[i] || d > nearest) continue;
+    best = static_cast<int>(i);
+    nearest = d;
+  }
+  return best;
+}
+
+bool Closes(const Border& border, double gap) {
+  return border.pieces.size() > 1 && Distance(border.pieces.back().to, border.pieces.front().from) <= gap;
+}
+
+// The border through one piece: pieces are added before it and after it while the border
+// does not close.
+Border Follow(const std::vector<Piece>& pieces, std::vector<bool>* used, size_t first, double gap) {
+  Border border{{pieces[first]}, false, false};
+  (*used)[first] = true;
+  for (bool ends : {true, false}) {
+    while (!Closes(border, gap)) {
+      const BspVertex& at = ends ? border.pieces.front().from : border.pieces.back().to;
+      const int next = Nearest(pieces, *used, at, gap, ends);
+      if (next < 0) break;
+      (*used)[next] = true;
+      border.pieces.insert(ends ? border.pieces.begin() : border.pieces.end(), pieces[next]);
+    }
+  }
+  border.closed = Closes(border, gap);
+  return border;
+}
+
+std::vector<Border> Borders(const std::vector<Piece>& pieces, const std::vector<Edge>& edges, double gap, double on) {
+  std::vector<bool> used(pieces.size(), false);
+  std::vector<Border> borders;
+  for (size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    Border border = Follow(pieces, &used, first, gap);
+    const BspVertex& start = border.pieces.front().from;
+    const BspVertex& end = border.pieces.back().to;
+    // The stretch back to the start, seen from the face that would cover the hole, runs from
+    // start to end: edges running the other way along it close it.
+    if (!border.closed)
+      border.closed = border.onEdge = border.pieces.size() > 1 && !SamePosition(start, end) &&
+                                      CsgEdges::Gaps(PointOf(start), PointOf(end), edges, on).empty();
+    borders.push_back(std::move(border));
+  }
+  return borders;
+}
+
+using Moves = std::map<std::array<float, 3>, std::array<float, 3>>;
+
+std::array<float, 3> PositionOf(const BspVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+
+// Where p lies on the line of a b.
+Point Foot(const Point& p, const Point& a, const Point& b) {
+  double off2;
+  const double t = CsgEdges::Along(p, a, b, &off2);
+  return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+}
+
+// The point between the end of piece i of a border and the beginning of the next.
+Point Bend(const Border& border, size_t i) {
+  const Point end = PointOf(border.pieces[i].to);
+  const Point start = PointOf(border.pieces[(i + 1) % border.pieces.size()].from);
+  return {(end[0] + start[0]) / 2, (end[1] + start[1]) / 2, (end[2] + start[2]) / 2};
+}
+
+// The corners of the face that would cover a border, in its order: the border's the other way
+// round.
+std::vector<BspVertex> Loop(const Border& border) {
+  std::vector<BspVertex> loop;
+  for (auto piece = border.pieces.rbegin(); piece != border.pieces.rend(); ++piece) {
+    if (loop.empty() || !SamePosition(loop.back(), piece->to)) loop.push_back(piece->to);
+    loop.push_back(piece->from);
+  }
+  return loop;
+}
+
+// Twice the area vector of the loop (Newell's sum).
+Point AreaVector(const std::vector<BspVertex>& loop) {
+  Point n = {0, 0, 0};
+  const Point origin = PointOf(loop[0]);
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Point p = CsgEdges::Minus(PointOf(loop[i]), origin);
+    const Point q = CsgEdges::Minus(PointOf(loop[(i + 1) % loop.size()]), origin);
+    n[0] += p[1] * q[2] - p[2] * q[1];
+    n[1] += p[2] * q[0] - p[0] * q[2];
+    n[2] += p[0] * q[1] - p[1] * q[0];
+  }
+  return n;
+}
+
+// The number of bends of a closed border: the stretch back to the start of one closed by an
+// edge is none.
+size_t Bends(const Border& border) { return border.pieces.size() - (border.onEdge ? 1 : 0); }
+
+// Whether a border closed by an edge only bulges off that edge: every bend lies within gap of
+// the stretch back to its start. A convex face whose corner was rounded past its neighbour's
+// edge leaves one.
+bool Bulges(const Border& border, double gap) {
+  if (!border.onEdge) return false;
+  const Point a = PointOf(border.pieces.front().from), b = PointOf(border.pieces.back().to);
+  for (size_t i = 0; i < Bends(border); ++i) {
+    double off2;
+    CsgEdges::Along(Bend(border, i), a, b, &off2);
+    if (off2 > gap * gap) return false;
+  }
+  return true;
+}
+
+// Joins the ends that meet at each bend of a closed border in their midpoint. A border closed
+// by an edge that it only bulges off is pressed onto that edge. A border with an end inside an
+// edge is left as it is.
+void Join(const Border& border, double gap, Moves* moves) {
+  const size_t n = border.pieces.size();
+  const bool corners = std::all_of(border.pieces.begin(), border.pieces.end(),
+                                   [](const Piece& p) { return p.fromCorner && p.toCorner; });
+  if (!border.closed || !corners) return;
+  const bool press = Bulges(border, gap);
+  const Point a = PointOf(border.pieces.front().from), b = PointOf(border.pieces.back().to);
+  for (size_t i = 0; i < Bends(border); ++i) {
+    const BspVertex& end = border.pieces[i].to;
+    const BspVertex& start = border.pieces[(i + 1) % n].from;
+    if (SamePosition(end, start) && !press) continue;
+    const Point bend = press ? Foot(Bend(border, i), a, b) : Bend(border, i);
+    const std::array<float, 3> to = {static_cast<float>(bend[0]), static_cast<float>(bend[1]),
+                                     static_cast<float>(bend[2])};
+    (*moves)[PositionOf(end)] = to;
+    (*moves)[PositionOf(start)] = to;
+  }
+}
+
+void Move(std::vector<BrushPolygon>* polygons, const Moves& moves) {
+  std::vector<BrushPolygon> kept;
+  for (BrushPolygon& polygon : *polygons) {
+    bool moved = false;
+    for (BspVertex& v : polygon.vertices) {
+      const auto to = moves.find(PositionOf(v));
+      if (to == moves.end()) continue;
+      std::copy(to->second.begin(), to->second.end(), v.position);
+      moved = true;
+    }
+    if (!moved || CsgEdges::DropRepeats(&polygon)) kept.push_back(std::move(polygon));
+  }
+  *polygons = std::move(kept);
+}
+
+// The loop split where it passes through a corner twice, each part a simple loop.
+std::vector<std::vector<BspVertex>> SimpleLoops(const std::vector<BspVertex>& loop) {
+  std::vector<std::vector<BspVertex>> loops;
+  std::vector<BspVertex> stack;
+  for (const BspVertex& v : loop) {
+    const auto again = std::find_if(stack.begin(), stack.end(), [&](const BspVertex& s) { return SamePosition(s, v); });
+    if (again == stack.end()) {
+      stack.push_back(v);
+      continue;
+    }
+    loops.emplace_back(again, stack.end());
+    stack.erase(again + 1, stack.end());
+  }
+  loops.push_back(std::move(stack));
+  return loops;
+}
+
+// Cuts a simple loop into triangles turning the way its area vector points, an ear at a time;
+// a corner on the line of its neighbours goes without a triangle.
+std::vector<std::array<BspVertex, 3>> Triangles(std::vector<BspVertex> loop) {
+  std::vector<std::array<BspVertex, 3>> out;
+  const Point n = AreaVector(loop);
+  // Seen along the normal's largest axis k, the loop lies in the plane of the next two.
+  int k = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(n[i]) > std::fabs(n[k])) k = i;
+  const int u = (k + 1) % 3, w = (k + 2) % 3;
+  const double sign = n[k] < 0 ? -1 : 1;
+  auto turn = [&](const BspVertex& a, const BspVertex& b, const BspVertex& c) {
+    return sign * ((double(b.position[u]) - a.position[u]) * (double(c.position[w]) - a.position[w]) -
+                   (double(b.position[w]) - a.position[w]) * (double(c.position[u]) - a.position[u]));
+  };
+  auto inside = [&](const BspVertex& p, const BspVertex& a, const BspVertex& b, const BspVertex& c) {
+    return turn(a, b, p) > 0 && turn(b, c, p) > 0 && turn(c, a, p) > 0;
+  };
+  while (loop.size() >= 3) {
+    const size_t m = loop.size();
+    bool cut = false;
+    for (size_t i = 0; i < m && !cut; ++i) {
+      const BspVertex& a = loop[(i + m - 1) % m];
+      const BspVertex& b = loop[i];
+      const BspVertex& c = loop[(i + 1) % m];
+      const double t = turn(a, b, c);
+      if (t == 0) {
+        loop.erase(loop.begin() + i);
+        cut = true;
+        continue;
+      }
+      if (t < 0) continue;
+      bool empty = true;
+      for (size_t j = 0; j < m && empty; ++j)
+        if (j != i && j != (i + 1) % m && j != (i + m - 1) % m) empty = !inside(loop[j], a, b, c);
+      if (!empty) continue;
+      out.push_back({a, b, c});
+      loop.erase(loop.begin() + i);
+      cut = true;
+    }
+    if (!cut) break;
+  }
+  return out;
+}
+
+// Whether a simple loop is a sliver to cover: narrower than ten gaps and flat within a gap.
+bool Sliver(const std::vector<BspVertex>& loop, double gap) {
+  const Point n = AreaVector(loop);
+  const double twiceArea = std::sqrt(CsgEdges::Dot(n, n));
+  double perimeter = 0;
+  Point centre = {0, 0, 0};
+  for (size_t i = 0; i < loop.size(); ++i) {
+    perimeter += Distance(loop[i], loop[(i + 1) % loop.size()]);
+    for (int k = 0; k < 3; ++k) centre[k] += loop[i].position[k] / static_cast<double>(loop.size());
+  }
+  if (!(twiceArea > 0) || twiceArea > 10 * gap * perimeter) return false;
+  return std::all_of(loop.begin(), loop.end(), [&](const BspVertex& v) {
+    return std::fabs(CsgEdges::Dot(CsgEdges::Minus(PointOf(v), centre), n)) <= gap * twiceArea;
+  });
+}
+
+// Covers a closed border with triangles facing the other way round it.
+void Fill(const Border& border, double gap, std::vector<BrushPolygon>* polygons) {
+  const BrushPolygon like = (*polygons)[border.pieces.front().polygon];
+  for (const std::vector<BspVertex>& simple : SimpleLoops(Loop(border))) {
+    if (simple.size() < 3 || !Sliver(simple, gap)) continue;
+    for (const auto& triangle : Triangles(simple)) {
+      BrushPolygon polygon;
+      polygon.vertices.assign(triangle.begin(), triangle.end());
+      polygon.textureId = like.textureId;
+      polygon.brushId = like.brushId;
+      polygon.lightmapIndex = like.lightmapIndex;
+      polygon.normal = polygon.ComputeNormal();
+      polygons->push_back(std::move(polygon));
+    }
+  }
+}
+
+}  // namespace
+
+void CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on) {
+  std::vector<Edge> edges = CsgEdges::Of(*polygons);
+  std::vector<Piece> pieces = Pieces(edges, on);
+  if (pieces.empty()) return;
+  Moves moves;
+  for (const Border& border : Borders(pieces, edges, gap, on)) Join(border, gap, &moves);
+  if (!moves.empty()) {
+    Move(polygons, moves);
+    edges = CsgEdges::Of(*polygons);
+    pieces = Pieces(edges, on);
+  }
+  for (const Border& border : Borders(pieces, edges, on, on))
+    if (border.closed) Fill(border, gap, polygons);
+}
