@@ -74,6 +74,20 @@ bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double ro
   return true;
 }
 
+// Twice the face's area.
+double TwiceArea(const Face& face) {
+  const std::vector<Point>& c = face.polygon.exact;
+  double n[3] = {0, 0, 0};
+  for (size_t i = 1; i + 1 < c.size(); ++i) {
+    const double u[3] = {c[i][0] - c[0][0], c[i][1] - c[0][1], c[i][2] - c[0][2]};
+    const double v[3] = {c[i + 1][0] - c[0][0], c[i + 1][1] - c[0][1], c[i + 1][2] - c[0][2]};
+    n[0] += u[1] * v[2] - u[2] * v[1];
+    n[1] += u[2] * v[0] - u[0] * v[2];
+    n[2] += u[0] * v[1] - u[1] * v[0];
+  }
+  return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
 }  // namespace
 
 void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings) {
@@ -85,6 +99,16 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
       const Face& b = faces[k];
       if (b.gone || !a.flat || !b.flat) continue;
       const double cosine = a.plane.n[0] * b.plane.n[0] + a.plane.n[1] * b.plane.n[1] + a.plane.n[2] * b.plane.n[2];
+      if (cosine >= 0.999) {
+        // Two faces facing the same way over one area: the smaller keeps only what lies
+        // outside the larger.
+        const size_t small = TwiceArea(a) < TwiceArea(b) ? i : k;
+        std::vector<CsgPolygon> rest;
+        if (!Outside(faces[small], faces[small == i ? k : i], table, roundings, &rest)) continue;
+        faces[small].gone = true;
+        for (CsgPolygon& piece : rest) faces.push_back(MakeFace(piece));
+        continue;
+      }
       if (cosine > -0.999) continue;
       std::vector<CsgPolygon> restA, restB;
       if (!Outside(a, b, table, roundings, &restA) || !Outside(b, a, table, roundings, &restB)) continue;

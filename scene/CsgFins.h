@@ -9,6 +9,8 @@
 // float coordinates can hold, between a face of one brush and the other brush's face over
 // it. Both copies of that area are left out; the rest of each face stays as convex pieces,
 // whose edges along the shared area's border close against the faces that border ran along.
+// Where two faces on one plane face the same way and overlap, the smaller keeps only what
+// lies outside the larger, so the area is covered once.
 class CsgFins {
  public:
   // Faces share a plane when the area they share lies within the table's rounding of both;

@@ -265,7 +265,8 @@ std::vector<std::array<BspVertex, 3>> Triangles(std::vector<BspVertex> loop) {
   return out;
 }
 
-// Whether a simple loop is a sliver to cover: narrower than ten gaps and flat within a gap.
+// Whether a simple loop is a sliver to cover: narrower than a hundred gaps and flat within a
+// gap.
 bool Sliver(const std::vector<BspVertex>& loop, double gap) {
   const Point n = AreaVector(loop);
   const double twiceArea = std::sqrt(CsgEdges::Dot(n, n));
@@ -275,7 +276,7 @@ bool Sliver(const std::vector<BspVertex>& loop, double gap) {
     perimeter += Distance(loop[i], loop[(i + 1) % loop.size()]);
     for (int k = 0; k < 3; ++k) centre[k] += loop[i].position[k] / static_cast<double>(loop.size());
   }
-  if (!(twiceArea > 0) || twiceArea > 10 * gap * perimeter) return false;
+  if (!(twiceArea > 0) || twiceArea > 100 * gap * perimeter) return false;
   return std::all_of(loop.begin(), loop.end(), [&](const BspVertex& v) {
     return std::fabs(CsgEdges::Dot(CsgEdges::Minus(PointOf(v), centre), n)) <= gap * twiceArea;
   });
@@ -298,12 +299,31 @@ void Fill(const Border& border, double gap, std::vector<BrushPolygon>* polygons)
   }
 }
 
+// Drops the faces that no other face closes any edge of: stray faces that bound nothing, as
+// one half of a fin whose other half the step left out. False when there is none.
+bool DropLoose(std::vector<BrushPolygon>* polygons, const std::vector<Piece>& pieces) {
+  std::vector<int> open(polygons->size(), 0);
+  for (const Piece& piece : pieces)
+    if (piece.fromCorner && piece.toCorner) ++open[piece.polygon];
+  auto loose = [&](size_t i) { return open[i] == (*polygons)[i].VertexCount(); };
+  std::vector<BrushPolygon> kept;
+  for (size_t i = 0; i < polygons->size(); ++i)
+    if (!loose(i)) kept.push_back((*polygons)[i]);
+  if (kept.size() == polygons->size()) return false;
+  *polygons = std::move(kept);
+  return true;
+}
+
 }  // namespace
 
 void CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Piece> pieces = Pieces(edges, on);
   if (pieces.empty()) return;
+  if (DropLoose(polygons, pieces)) {
+    edges = CsgEdges::Of(*polygons);
+    pieces = Pieces(edges, on);
+  }
   Moves moves;
   for (const Border& border : Borders(pieces, edges, gap, on)) Join(border, gap, &moves);
   if (!moves.empty()) {

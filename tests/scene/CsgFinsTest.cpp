@@ -28,7 +28,8 @@ double Area(const std::vector<BrushPolygon>& polygons) {
 
 // A floor facing down, with a face over part of it facing up: the shared part goes from both
 // when the two lie within float rounding of one plane, and nothing changes when they lie
-// apart, face the same way or only touch along an edge.
+// apart or only touch along an edge. A face over part of the floor facing the same way keeps
+// only what lies outside the floor.
 TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
   struct Case {
     const char* name;
@@ -41,7 +42,8 @@ TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
       {"over half, a rounding above", Rectangle(0, 1, 3e-8f, true), 1, 1},
       {"over the middle", Rectangle(0.5f, 1.5f, 0, true), 2, 1},
       {"a thousandth above", Rectangle(0, 1, 1e-3f, true), 2, 3},
-      {"facing the same way", Rectangle(0, 1, 0, false), 2, 3},
+      {"facing the same way", Rectangle(0, 1, 0, false), 1, 2},
+      {"facing the same way, half outside", Rectangle(1.5f, 2.5f, 0, false), 2, 2.5},
       {"touching along an edge", Rectangle(2, 3, 0, true), 2, 3},
   };
   const CsgPlaneTable table(4);

@@ -35,6 +35,11 @@ std::vector<BrushPolygon> SplitTop(float from, float far) {
                   Face({{from, 0, 1}, {1, 0, 1}, {1, 1, 1}, {far, 1, 1}})});
 }
 
+std::vector<BrushPolygon> Plus(std::vector<BrushPolygon> brush, const BrushPolygon& face) {
+  brush.push_back(face);
+  return brush;
+}
+
 double Unmatched(const std::vector<BrushPolygon>& polygons) {
   return solid::UnmatchedEdgeLength(solid::FromPolygons(polygons), kClosed);
 }
@@ -51,6 +56,9 @@ TEST(CsgHolesTest, HolesAreClosedAndTheVolumeKept) {
       {"near corners", SplitTop(0.5f, 0.5005f)},
       // a sliver whose far corners lie two thousandths apart along the back face's edge: covered
       {"far corners", SplitTop(0.5f, 0.502f)},
+      // a face standing on its own outside the box: dropped
+      {"loose face", Plus(shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 1)),
+                          Face({{2, 0, 0}, {3, 0, 0}, {3, 1, 0}}))},
   };
   for (const auto& c : cases) {
     std::vector<BrushPolygon> brush = c.brush;

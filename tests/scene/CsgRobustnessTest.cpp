@@ -30,7 +30,10 @@ namespace {
 // that no piece of either brush kept: a strip four thousandths wide, part of whose border
 // counted as closed by another edge of the same face, two slivers whose corners at one end lay
 // up to seven ten-thousandths apart, and one whose border passed a corner twice; a chain of
-// unions where a face's corner was rounded past its neighbour's edge.
+// unions where a face's corner was rounded past its neighbour's edge; three chains of unions
+// left with two pieces of one face lying over each other, the edges where they part open; a
+// chain of carves left with a stray face that no other face met; a chain of unions missing a
+// strip of face a hundredth wide.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -39,7 +42,9 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-wedge", "union-chain-clear", "edge-sliver", "carve5-crack",
                            "union-chain-crack", "slab-crack", "edge-union-crack", "carve5-fold",
                            "union-chain-strip", "union-chain-sliver", "union-chain-sliver-end",
-                           "union-chain-gap", "union-chain-bulge"}) {
+                           "union-chain-gap", "union-chain-bulge", "union-chain-overlap",
+                           "union-chain-stray-sliver", "union-chain-overlap-end", "carve5-loose-face",
+                           "union-chain-wide-strip"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
