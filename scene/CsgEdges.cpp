@@ -122,3 +122,14 @@ std::vector<Edge> CsgEdges::Open(const std::vector<Edge>& edges, double on) {
   }
   return open;
 }
+
+double CsgEdges::OpenLength(const std::vector<BrushPolygon>& polygons, double on) {
+  const std::vector<Edge> edges = Of(polygons);
+  double length = 0;
+  for (const Edge& edge : Open(edges, on)) {
+    const Point a = PointOf(edge.a), b = PointOf(edge.b);
+    const double whole = std::sqrt(Dot(Minus(b, a), Minus(b, a)));
+    for (const Part& gap : Gaps(a, b, edges, on, edge.polygon)) length += (gap.to - gap.from) * whole;
+  }
+  return length;
+}

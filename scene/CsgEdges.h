@@ -50,6 +50,8 @@ class CsgEdges {
   // The parts of the edge a b that no edge running the other way closes.
   static std::vector<Part> Gaps(const Point& a, const Point& b, const std::vector<Edge>& edges, double on,
                                 int polygon = -1);
+  // The total length of the parts of the polygons' edges that no others close.
+  static double OpenLength(const std::vector<BrushPolygon>& polygons, double on);
   // The edges with a part no others close. Most edges have a twin running from the same
   // corners the other way; only the rest are matched piecewise.
   static std::vector<Edge> Open(const std::vector<Edge>& edges, double on);

@@ -188,6 +188,34 @@ void Join(const Border& border, double gap, Moves* moves) {
   }
 }
 
+// Joins corners of a closed border that lie within gap of each other without being one of its
+// bends, in their midpoint: one corner worked out twice, on the two sides of an edge of the
+// solid that the border runs around.
+void JoinTwins(const Border& border, double gap, Moves* moves) {
+  if (!border.closed) return;
+  std::vector<BspVertex> corners;
+  for (const Piece& piece : border.pieces) {
+    if (piece.fromCorner) corners.push_back(piece.from);
+    if (piece.toCorner) corners.push_back(piece.to);
+  }
+  for (size_t i = 0; i < corners.size(); ++i)
+    for (size_t k = i + 1; k < corners.size(); ++k) {
+      if (SamePosition(corners[i], corners[k]) || Distance(corners[i], corners[k]) > gap) continue;
+      std::array<float, 3> middle;
+      for (int c = 0; c < 3; ++c)
+        middle[c] = static_cast<float>((double(corners[i].position[c]) + corners[k].position[c]) / 2);
+      moves->emplace(PositionOf(corners[i]), middle);
+      moves->emplace(PositionOf(corners[k]), middle);
+    }
+}
+
+// The total length of the pieces.
+double Length(const std::vector<Piece>& pieces) {
+  double sum = 0;
+  for (const Piece& piece : pieces) sum += Distance(piece.from, piece.to);
+  return sum;
+}
+
 void Move(std::vector<BrushPolygon>* polygons, const Moves& moves) {
   std::vector<BrushPolygon> kept;
   for (BrushPolygon& polygon : *polygons) {
@@ -316,10 +344,10 @@ bool DropLoose(std::vector<BrushPolygon>* polygons, const std::vector<Piece>& pi
 
 }  // namespace
 
-void CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on) {
+bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Piece> pieces = Pieces(edges, on);
-  if (pieces.empty()) return;
+  if (pieces.empty()) return false;
   if (DropLoose(polygons, pieces)) {
     edges = CsgEdges::Of(*polygons);
     pieces = Pieces(edges, on);
@@ -331,6 +359,21 @@ void CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
     edges = CsgEdges::Of(*polygons);
     pieces = Pieces(edges, on);
   }
+  // Twin corners are made one only where that leaves less open.
+  Moves twins;
+  for (const Border& border : Borders(pieces, edges, gap, on)) JoinTwins(border, gap, &twins);
+  if (!twins.empty()) {
+    std::vector<BrushPolygon> joined = *polygons;
+    Move(&joined, twins);
+    const std::vector<Edge> joinedEdges = CsgEdges::Of(joined);
+    std::vector<Piece> left = Pieces(joinedEdges, on);
+    if (Length(left) < Length(pieces)) {
+      *polygons = std::move(joined);
+      edges = joinedEdges;
+      pieces = std::move(left);
+    }
+  }
   for (const Border& border : Borders(pieces, edges, on, on))
     if (border.closed) Fill(border, gap, polygons);
+  return true;
 }

@@ -12,6 +12,7 @@
 // closed is left as it is.
 class CsgHoles {
  public:
-  // Edges are closed within on of their line; ends within gap of each other are joined.
-  static void Cover(std::vector<BrushPolygon>* polygons, double gap, double on);
+  // Edges are closed within on of their line; ends within gap of each other are joined. False
+  // when the brush was left as it was.
+  static bool Cover(std::vector<BrushPolygon>* polygons, double gap, double on);
 };

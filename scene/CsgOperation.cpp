@@ -8,6 +8,7 @@
 #include "platform/sys/MessageBox.h"
 #include "scene/CSGObject.h"
 #include "scene/CsgBounds.h"
+#include "scene/CsgEdges.h"
 #include "scene/CsgFins.h"
 #include "scene/CsgHoles.h"
 #include "scene/CsgTree.h"
@@ -273,7 +274,13 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
   }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
   CsgWeld::Close(&rebuilt, kWeld, kClosed);
-  CsgHoles::Cover(&rebuilt, kGap, kClosed);
+  // Covering a hole can lay a face over one already there: faces on one plane are sorted out
+  // again where that leaves nothing more open.
+  if (CsgHoles::Cover(&rebuilt, kGap, kClosed)) {
+    std::vector<BrushPolygon> sorted = rebuilt;
+    CsgFins::Drop(&sorted, *tree.planeTable, kFinRoundings);
+    if (CsgEdges::OpenLength(sorted, kClosed) <= CsgEdges::OpenLength(rebuilt, kClosed)) rebuilt = std::move(sorted);
+  }
   target->worldPolygons = std::move(rebuilt);
   delete target->tree;
   delete other->tree;

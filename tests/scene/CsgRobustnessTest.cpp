@@ -33,7 +33,9 @@ namespace {
 // unions where a face's corner was rounded past its neighbour's edge; three chains of unions
 // left with two pieces of one face lying over each other, the edges where they part open; a
 // chain of carves left with a stray face that no other face met; a chain of unions missing a
-// strip of face a hundredth wide.
+// strip of face a hundredth wide; a chain of unions where one corner of a box's edge was
+// worked out twice, five ten-thousandths apart, on the edge's two faces; near the cube's edge,
+// a carve whose hole was covered with a face lying over one already there.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -44,7 +46,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-strip", "union-chain-sliver", "union-chain-sliver-end",
                            "union-chain-gap", "union-chain-bulge", "union-chain-overlap",
                            "union-chain-stray-sliver", "union-chain-overlap-end", "carve5-loose-face",
-                           "union-chain-wide-strip"}) {
+                           "union-chain-wide-strip", "union-chain-twin-corner", "edge-cover-fold"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
