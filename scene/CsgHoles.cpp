@@ -8,6 +8,10 @@
 
 namespace {
 
+// How many gaps wide a sliver to cover may be, and how far a bridge along closed edges from
+// one open piece to the next may reach.
+constexpr double kReach = 100;
+
 using Point = CsgEdges::Point;
 using Edge = CsgEdges::Edge;
 constexpr auto PointOf = CsgEdges::PointOf;
@@ -22,14 +26,17 @@ struct Piece {
   bool toCorner = true;
 };
 
-// The border of a hole: pieces in order, each beginning near where the one before ends.
-// closed: the last one ends near where the first begins, or (onEdge) edges of the brush
-// close the stretch from its end back to the first's beginning.
+// The border of a hole: pieces in order, each beginning near where the one before ends, or
+// (bridged after it) where edges of the brush close the stretch from its end to the next
+// one's beginning; the last one is followed by the first. closed: the border goes round.
 struct Border {
   std::vector<Piece> pieces;
+  std::vector<bool> bridged;
   bool closed = false;
-  bool onEdge = false;
 };
+
+// Whether the stretch back from a closed border's last piece to its first is bridged.
+bool OnEdge(const Border& border) { return border.closed && border.bridged.back(); }
 
 double Distance(const BspVertex& a, const BspVertex& b) {
   const Point d = CsgEdges::Minus(PointOf(a), PointOf(b));
@@ -69,39 +76,71 @@ bool Closes(const Border& border, double gap) {
   return border.pieces.size() > 1 && Distance(border.pieces.back().to, border.pieces.front().from) <= gap;
 }
 
+// Whether edges of the brush close the stretch from the end of one piece of a border to the
+// beginning of the next: seen from the face that would cover the hole, it runs from that
+// beginning to that end, and edges running the other way along it close it.
+bool Bridges(const BspVertex& end, const BspVertex& start, const std::vector<Edge>& edges, double reach,
+             double on) {
+  return !SamePosition(start, end) && Distance(start, end) <= reach &&
+         CsgEdges::Gaps(PointOf(start), PointOf(end), edges, on).empty();
+}
+
+// The unused piece nearest to end whose beginning a bridge reaches; -1 none.
+int Bridged(const std::vector<Piece>& pieces, const std::vector<bool>& used, const BspVertex& end,
+            const std::vector<Edge>& edges, double reach, double on) {
+  int best = -1;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (!used[i] && Bridges(end, pieces[i].from, edges, reach, on) &&
+        (best < 0 || Distance(pieces[i].from, end) < Distance(pieces[best].from, end)))
+      best = static_cast<int>(i);
+  return best;
+}
+
 // The border through one piece: pieces are added before it and after it while the border
-// does not close.
-Border Follow(const std::vector<Piece>& pieces, std::vector<bool>* used, size_t first, double gap) {
-  Border border{{pieces[first]}, false, false};
+// does not close, and then after it across bridges no longer than reach to further pieces.
+Border Follow(const std::vector<Piece>& pieces, std::vector<bool>* used, size_t first,
+              const std::vector<Edge>& edges, double gap, double reach, double on) {
+  Border border{{pieces[first]}, {false}, false};
   (*used)[first] = true;
+  auto add = [&](int next, bool before, bool bridge) {
+    (*used)[next] = true;
+    border.pieces.insert(before ? border.pieces.begin() : border.pieces.end(), pieces[next]);
+    border.bridged.insert(before ? border.bridged.begin() : border.bridged.end() - 1, bridge);
+  };
   for (bool ends : {true, false}) {
     while (!Closes(border, gap)) {
       const BspVertex& at = ends ? border.pieces.front().from : border.pieces.back().to;
       const int next = Nearest(pieces, *used, at, gap, ends);
       if (next < 0) break;
-      (*used)[next] = true;
-      border.pieces.insert(ends ? border.pieces.begin() : border.pieces.end(), pieces[next]);
+      add(next, ends, false);
     }
   }
   border.closed = Closes(border, gap);
+  while (!border.closed) {
+    const BspVertex& end = border.pieces.back().to;
+    // The stretch back to the start may be as long as the hole.
+    const double back = Distance(end, border.pieces.front().from);
+    if (border.pieces.size() > 1 && Bridges(end, border.pieces.front().from, edges, back, on)) {
+      border.closed = true;
+      border.bridged.back() = true;
+      break;
+    }
+    int next = Bridged(pieces, *used, end, edges, reach, on);
+    if (next < 0) break;
+    add(next, false, true);
+    while (!(border.closed = Closes(border, gap)) &&
+           (next = Nearest(pieces, *used, border.pieces.back().to, gap, false)) >= 0)
+      add(next, false, false);
+  }
   return border;
 }
 
-std::vector<Border> Borders(const std::vector<Piece>& pieces, const std::vector<Edge>& edges, double gap, double on) {
+std::vector<Border> Borders(const std::vector<Piece>& pieces, const std::vector<Edge>& edges, double gap,
+                            double reach, double on) {
   std::vector<bool> used(pieces.size(), false);
   std::vector<Border> borders;
-  for (size_t first = 0; first < pieces.size(); ++first) {
-    if (used[first]) continue;
-    Border border = Follow(pieces, &used, first, gap);
-    const BspVertex& start = border.pieces.front().from;
-    const BspVertex& end = border.pieces.back().to;
-    // The stretch back to the start, seen from the face that would cover the hole, runs from
-    // start to end: edges running the other way along it close it.
-    if (!border.closed)
-      border.closed = border.onEdge = border.pieces.size() > 1 && !SamePosition(start, end) &&
-                                      CsgEdges::Gaps(PointOf(start), PointOf(end), edges, on).empty();
-    borders.push_back(std::move(border));
-  }
+  for (size_t first = 0; first < pieces.size(); ++first)
+    if (!used[first]) borders.push_back(Follow(pieces, &used, first, edges, gap, reach, on));
   return borders;
 }
 
@@ -148,17 +187,13 @@ Point AreaVector(const std::vector<BspVertex>& loop) {
   return n;
 }
 
-// The number of bends of a closed border: the stretch back to the start of one closed by an
-// edge is none.
-size_t Bends(const Border& border) { return border.pieces.size() - (border.onEdge ? 1 : 0); }
-
-// Whether a border closed by an edge only bulges off that edge: every bend lies within gap of
-// the stretch back to its start. A convex face whose corner was rounded past its neighbour's
-// edge leaves one.
+// Whether a border closed by one bridge only bulges off the edges under it: every bend lies
+// within gap of the stretch back to its start. A convex face whose corner was rounded past its
+// neighbour's edge leaves one.
 bool Bulges(const Border& border, double gap) {
-  if (!border.onEdge) return false;
+  if (!OnEdge(border) || std::count(border.bridged.begin(), border.bridged.end(), true) != 1) return false;
   const Point a = PointOf(border.pieces.front().from), b = PointOf(border.pieces.back().to);
-  for (size_t i = 0; i < Bends(border); ++i) {
+  for (size_t i = 0; i + 1 < border.pieces.size(); ++i) {
     double off2;
     CsgEdges::Along(Bend(border, i), a, b, &off2);
     if (off2 > gap * gap) return false;
@@ -166,9 +201,9 @@ bool Bulges(const Border& border, double gap) {
   return true;
 }
 
-// Joins the ends that meet at each bend of a closed border in their midpoint. A border closed
-// by an edge that it only bulges off is pressed onto that edge. A border with an end inside an
-// edge is left as it is.
+// Joins the ends that meet at each bend of a closed border (where no bridge runs) in their
+// midpoint. A border closed by an edge that it only bulges off is pressed onto that edge. A
+// border with an end inside an edge is left as it is.
 void Join(const Border& border, double gap, Moves* moves) {
   const size_t n = border.pieces.size();
   const bool corners = std::all_of(border.pieces.begin(), border.pieces.end(),
@@ -176,7 +211,8 @@ void Join(const Border& border, double gap, Moves* moves) {
   if (!border.closed || !corners) return;
   const bool press = Bulges(border, gap);
   const Point a = PointOf(border.pieces.front().from), b = PointOf(border.pieces.back().to);
-  for (size_t i = 0; i < Bends(border); ++i) {
+  for (size_t i = 0; i < n; ++i) {
+    if (border.bridged[i]) continue;
     const BspVertex& end = border.pieces[i].to;
     const BspVertex& start = border.pieces[(i + 1) % n].from;
     if (SamePosition(end, start) && !press) continue;
@@ -304,7 +340,7 @@ bool Sliver(const std::vector<BspVertex>& loop, double gap) {
     perimeter += Distance(loop[i], loop[(i + 1) % loop.size()]);
     for (int k = 0; k < 3; ++k) centre[k] += loop[i].position[k] / static_cast<double>(loop.size());
   }
-  if (!(twiceArea > 0) || twiceArea > 100 * gap * perimeter) return false;
+  if (!(twiceArea > 0) || twiceArea > kReach * gap * perimeter) return false;
   return std::all_of(loop.begin(), loop.end(), [&](const BspVertex& v) {
     return std::fabs(CsgEdges::Dot(CsgEdges::Minus(PointOf(v), centre), n)) <= gap * twiceArea;
   });
@@ -353,7 +389,8 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
     pieces = Pieces(edges, on);
   }
   Moves moves;
-  for (const Border& border : Borders(pieces, edges, gap, on)) Join(border, gap, &moves);
+  const double reach = kReach * gap;
+  for (const Border& border : Borders(pieces, edges, gap, reach, on)) Join(border, gap, &moves);
   if (!moves.empty()) {
     Move(polygons, moves);
     edges = CsgEdges::Of(*polygons);
@@ -361,7 +398,7 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
   }
   // Twin corners are made one only where that leaves less open.
   Moves twins;
-  for (const Border& border : Borders(pieces, edges, gap, on)) JoinTwins(border, gap, &twins);
+  for (const Border& border : Borders(pieces, edges, gap, reach, on)) JoinTwins(border, gap, &twins);
   if (!twins.empty()) {
     std::vector<BrushPolygon> joined = *polygons;
     Move(&joined, twins);
@@ -373,7 +410,7 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
       pieces = std::move(left);
     }
   }
-  for (const Border& border : Borders(pieces, edges, on, on))
+  for (const Border& border : Borders(pieces, edges, on, reach, on))
     if (border.closed) Fill(border, gap, polygons);
   return true;
 }

@@ -273,10 +273,11 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     }
   }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
-  CsgWeld::Close(&rebuilt, kWeld, kClosed);
-  // Covering a hole can lay a face over one already there: faces on one plane are sorted out
-  // again where that leaves nothing more open.
-  if (CsgHoles::Cover(&rebuilt, kGap, kClosed)) {
+  // Closing a crack can bring two faces onto one plane, and covering a hole can lay a face over
+  // one already there: faces on one plane are sorted out again where that leaves nothing more
+  // open.
+  const bool welded = CsgWeld::Close(&rebuilt, kWeld, kClosed);
+  if (CsgHoles::Cover(&rebuilt, kGap, kClosed) || welded) {
     std::vector<BrushPolygon> sorted = rebuilt;
     CsgFins::Drop(&sorted, *tree.planeTable, kFinRoundings);
     if (CsgEdges::OpenLength(sorted, kClosed) <= CsgEdges::OpenLength(rebuilt, kClosed)) rebuilt = std::move(sorted);

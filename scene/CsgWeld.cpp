@@ -113,13 +113,14 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
 
 // Ends are made one first; what is still open after that gets the corners beside its open
 // part.
-void CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
+bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
   std::vector<Edge> open = CsgEdges::Open(CsgEdges::Of(*polygons), on);
-  if (open.empty()) return;
+  if (open.empty()) return false;
   const std::vector<BspVertex> ends = Ends(open, tolerance);
   Merge(polygons, ends, tolerance);
   const std::vector<Edge> edges = CsgEdges::Of(*polygons);
   open = CsgEdges::Open(edges, on);
   const std::vector<BspVertex> left = Ends(open, tolerance);
   for (BrushPolygon& polygon : *polygons) SplitEdges(&polygon, open, left, edges, tolerance, on);
+  return true;
 }

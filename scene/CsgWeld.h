@@ -14,6 +14,6 @@
 class CsgWeld {
  public:
   // Welds within tolerance; an edge is closed where edges run the other way along it within
-  // on of its line.
-  static void Close(std::vector<BrushPolygon>* polygons, double tolerance, double on);
+  // on of its line. False when every edge was closed.
+  static bool Close(std::vector<BrushPolygon>* polygons, double tolerance, double on);
 };

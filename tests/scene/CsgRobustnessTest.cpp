@@ -35,7 +35,10 @@ namespace {
 // chain of carves left with a stray face that no other face met; a chain of unions missing a
 // strip of face a hundredth wide; a chain of unions where one corner of a box's edge was
 // worked out twice, five ten-thousandths apart, on the edge's two faces; near the cube's edge,
-// a carve whose hole was covered with a face lying over one already there.
+// a carve whose hole was covered with a face lying over one already there; near the cube's
+// edge, two carves with a tool resting on the target's floor, turned through it, which left a
+// sliver of floor between the two faces' cuts open, the ends of its border a few hundredths
+// apart along edges already closed.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -46,7 +49,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-strip", "union-chain-sliver", "union-chain-sliver-end",
                            "union-chain-gap", "union-chain-bulge", "union-chain-overlap",
                            "union-chain-stray-sliver", "union-chain-overlap-end", "carve5-loose-face",
-                           "union-chain-wide-strip", "union-chain-twin-corner", "edge-cover-fold"}) {
+                           "union-chain-wide-strip", "union-chain-twin-corner", "edge-cover-fold",
+                           "edge-floor-gap", "edge-floor-gap-wide"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
