@@ -107,14 +107,14 @@ Surface ClipSolid(const Surface& surface, const Plane& plane) {
   if (depth == 0) return {};
   Surface out;
   std::vector<Point> cut;
-  bool capped = false;  // a face of the solid lies on the plane already
   for (const Face& face : surface) {
     Face part = ClipFace(face, plane, &cut);
-    capped = capped || (!part.empty() && plane.Holds(part));
-    if (!part.empty()) out.push_back(std::move(part));
+    // What is left of a face on the plane is part of the cap; taken as a face of its own, a
+    // sliver of crossings would stand in for the whole cap.
+    if (!part.empty() && !plane.Holds(part)) out.push_back(std::move(part));
   }
   Face cap = Cap(cut, plane);
-  if (!capped && !cap.empty() && !out.empty()) out.push_back(std::move(cap));
+  if (!cap.empty() && !out.empty()) out.push_back(std::move(cap));
   return out;
 }
 
