@@ -76,6 +76,21 @@ bool CsgEdges::DropRepeats(BrushPolygon* polygon) {
   return v.size() >= 3;
 }
 
+void CsgEdges::Move(std::vector<BrushPolygon>* polygons, const Moves& moves) {
+  std::vector<BrushPolygon> kept;
+  for (BrushPolygon& polygon : *polygons) {
+    bool moved = false;
+    for (BspVertex& v : polygon.vertices) {
+      const auto to = moves.find(PositionOf(v));
+      if (to == moves.end()) continue;
+      std::copy(to->second.begin(), to->second.end(), v.position);
+      moved = true;
+    }
+    if (!moved || DropRepeats(&polygon)) kept.push_back(std::move(polygon));
+  }
+  *polygons = std::move(kept);
+}
+
 std::vector<Edge> CsgEdges::Of(const std::vector<BrushPolygon>& polygons) {
   std::vector<Edge> edges;
   for (size_t p = 0; p < polygons.size(); ++p) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <vector>
 
 #include "scene/BrushPolygon.h"
@@ -10,6 +11,10 @@
 class CsgEdges {
  public:
   using Point = std::array<double, 3>;
+  // A corner's position as it is stored.
+  using Position = std::array<float, 3>;
+  // Corners to move: from each position to another.
+  using Moves = std::map<Position, Position>;
 
   // One edge of a polygon, from corner a to corner b.
   struct Edge {
@@ -26,6 +31,7 @@ class CsgEdges {
   };
 
   static Point PointOf(const BspVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+  static Position PositionOf(const BspVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
   static bool SamePosition(const BspVertex& a, const BspVertex& b);
   static double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
   static Point Minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -38,6 +44,10 @@ class CsgEdges {
 
   // Drops corners that repeat the one before them; false when fewer than three are left.
   static bool DropRepeats(BrushPolygon* polygon);
+  // Moves every corner at a position in moves, the same for every polygon sharing it. A
+  // polygon with a moved corner loses repeated corners, and is dropped when fewer than three
+  // are left.
+  static void Move(std::vector<BrushPolygon>* polygons, const Moves& moves);
 
   // Every polygon's edges in turn.
   static std::vector<Edge> Of(const std::vector<BrushPolygon>& polygons);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "scene/CsgEdges.h"
 
@@ -14,6 +13,8 @@ constexpr double kReach = 100;
 
 using Point = CsgEdges::Point;
 using Edge = CsgEdges::Edge;
+using Moves = CsgEdges::Moves;
+constexpr auto PositionOf = CsgEdges::PositionOf;
 constexpr auto PointOf = CsgEdges::PointOf;
 constexpr auto SamePosition = CsgEdges::SamePosition;
 
@@ -144,10 +145,6 @@ std::vector<Border> Borders(const std::vector<Piece>& pieces, const std::vector<
   return borders;
 }
 
-using Moves = std::map<std::array<float, 3>, std::array<float, 3>>;
-
-std::array<float, 3> PositionOf(const BspVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
-
 // Where p lies on the line of a b.
 Point Foot(const Point& p, const Point& a, const Point& b) {
   double off2;
@@ -250,21 +247,6 @@ double Length(const std::vector<Piece>& pieces) {
   double sum = 0;
   for (const Piece& piece : pieces) sum += Distance(piece.from, piece.to);
   return sum;
-}
-
-void Move(std::vector<BrushPolygon>* polygons, const Moves& moves) {
-  std::vector<BrushPolygon> kept;
-  for (BrushPolygon& polygon : *polygons) {
-    bool moved = false;
-    for (BspVertex& v : polygon.vertices) {
-      const auto to = moves.find(PositionOf(v));
-      if (to == moves.end()) continue;
-      std::copy(to->second.begin(), to->second.end(), v.position);
-      moved = true;
-    }
-    if (!moved || CsgEdges::DropRepeats(&polygon)) kept.push_back(std::move(polygon));
-  }
-  *polygons = std::move(kept);
 }
 
 // The loop split where it passes through a corner twice, each part a simple loop.
@@ -392,7 +374,7 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
   const double reach = kReach * gap;
   for (const Border& border : Borders(pieces, edges, gap, reach, on)) Join(border, gap, &moves);
   if (!moves.empty()) {
-    Move(polygons, moves);
+    CsgEdges::Move(polygons, moves);
     edges = CsgEdges::Of(*polygons);
     pieces = Pieces(edges, on);
   }
@@ -401,7 +383,7 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
   for (const Border& border : Borders(pieces, edges, gap, reach, on)) JoinTwins(border, gap, &twins);
   if (!twins.empty()) {
     std::vector<BrushPolygon> joined = *polygons;
-    Move(&joined, twins);
+    CsgEdges::Move(&joined, twins);
     const std::vector<Edge> joinedEdges = CsgEdges::Of(joined);
     std::vector<Piece> left = Pieces(joinedEdges, on);
     if (Length(left) < Length(pieces)) {

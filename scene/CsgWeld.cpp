@@ -1,15 +1,19 @@
 #include "scene/CsgWeld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "scene/CsgEdges.h"
+#include "scene/CsgPlaneTable.h"
 
 namespace {
 
 using Point = CsgEdges::Point;
 using Edge = CsgEdges::Edge;
 using Part = CsgEdges::Part;
+using Moves = CsgEdges::Moves;
+constexpr auto PositionOf = CsgEdges::PositionOf;
 constexpr auto PointOf = CsgEdges::PointOf;
 constexpr auto SamePosition = CsgEdges::SamePosition;
 
@@ -32,22 +36,40 @@ std::vector<BspVertex> Ends(const std::vector<Edge>& open, double tolerance) {
   return ends;
 }
 
-// Moves every corner within tolerance of an end onto the first such end, the same for every
-// polygon sharing it. A polygon with a moved corner loses repeated corners, and is dropped
-// when fewer than three are left.
-void Merge(std::vector<BrushPolygon>* polygons, const std::vector<BspVertex>& ends, double tolerance) {
-  std::vector<BrushPolygon> kept;
-  for (BrushPolygon& polygon : *polygons) {
-    bool moved = false;
-    for (BspVertex& v : polygon.vertices) {
+// Whether the corner is an end of one of the open edges.
+bool OnOpenEdge(const BspVertex& corner, const std::vector<Edge>& open) {
+  return std::any_of(open.begin(), open.end(),
+                     [&](const Edge& edge) { return SamePosition(edge.a, corner) || SamePosition(edge.b, corner); });
+}
+
+// Whether the corner at from, moved to to, stays within on of the plane of every polygon it
+// belongs to.
+bool StaysOnFaces(const std::vector<BrushPolygon>& polygons, const BspVertex& from, const BspVertex& to,
+                  double on) {
+  return std::all_of(polygons.begin(), polygons.end(), [&](const BrushPolygon& polygon) {
+    const bool corner = std::any_of(polygon.vertices.begin(), polygon.vertices.end(),
+                                    [&](const BspVertex& v) { return SamePosition(v, from); });
+    CsgPlaneTable::Plane plane;
+    if (!corner || !CsgPlaneTable::Fit(CsgPlaneTable::Corners(polygon), &plane)) return true;
+    return std::fabs(plane.Distance(PointOf(to))) <= plane.thickness + on;
+  });
+}
+
+// Where each corner within tolerance of an end moves: onto the first such end. A corner on no
+// open edge borders no crack: it moves only along its faces, as tilting one through a thin
+// wedge beside it would turn the wedge inside out.
+Moves Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open, double tolerance,
+              double on) {
+  const std::vector<BspVertex> ends = Ends(open, tolerance);
+  Moves moves;
+  for (const BrushPolygon& polygon : polygons)
+    for (const BspVertex& v : polygon.vertices) {
       const int near = Nearby(ends, PointOf(v), tolerance);
-      if (near < 0 || SamePosition(v, ends[near])) continue;
-      std::copy(ends[near].position, ends[near].position + 3, v.position);
-      moved = true;
+      if (near < 0 || SamePosition(v, ends[near]) || moves.count(PositionOf(v))) continue;
+      if (OnOpenEdge(v, open) || StaysOnFaces(polygons, v, ends[near], on))
+        moves[PositionOf(v)] = PositionOf(ends[near]);
     }
-    if (!moved || CsgEdges::DropRepeats(&polygon)) kept.push_back(std::move(polygon));
-  }
-  *polygons = std::move(kept);
+  return moves;
 }
 
 // The corner at the place of at, its other attributes taken at t along the edge a b.
@@ -116,8 +138,7 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
 bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
   std::vector<Edge> open = CsgEdges::Open(CsgEdges::Of(*polygons), on);
   if (open.empty()) return false;
-  const std::vector<BspVertex> ends = Ends(open, tolerance);
-  Merge(polygons, ends, tolerance);
+  CsgEdges::Move(polygons, Targets(*polygons, open, tolerance, on));
   const std::vector<Edge> edges = CsgEdges::Of(*polygons);
   open = CsgEdges::Open(edges, on);
   const std::vector<BspVertex> left = Ends(open, tolerance);

@@ -84,4 +84,27 @@ TEST(CsgWeld, ClosesOnlyCracksNarrowerThanTheWeld) {
   }
 }
 
+// The unit box with its wall at x = 0 cut along a line from (0, 0, lift) to the far bottom
+// corner: a sliver under the line and the rest of the wall above it, whose far corner stands
+// gap above the sliver's, leaving a crack there.
+std::vector<BrushPolygon> CutWall(float lift, float gap) {
+  std::vector<BrushPolygon> box = shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 1));
+  std::erase_if(box, [](const BrushPolygon& p) { return p.normal.x < -0.5f; });
+  const Vector3 out(-1, 0, 0);
+  box.push_back(shapes::Polygon({Vector3(0, 0, 0), Vector3(0, 0, lift), Vector3(0, 1, 0)}, out));
+  box.push_back(shapes::Polygon({Vector3(0, 0, lift), Vector3(0, 0, 1), Vector3(0, 1, 1), Vector3(0, 1, gap)}, out));
+  return box;
+}
+
+// The crack at the far end of the cut closes; the box's bottom corner lies within the weld of
+// the near end of the cut, which borders no crack, and stays where it is: lifted, it would
+// tilt the floor.
+TEST(CsgWeld, LeavesCornersBorderingNoCrackOnTheirFaces) {
+  std::vector<BrushPolygon> polygons = CutWall(2.8e-4f, 2e-4f);
+  CsgWeld::Close(&polygons, kWeld, kClosed);
+  EXPECT_TRUE(solid::Judge(polygons, 1).Closed()) << solid::Judge(polygons, 1).Describe();
+  for (const BrushPolygon& p : polygons)
+    for (int i = 0; i < p.VertexCount() && p.normal.z < -0.5f; ++i) EXPECT_EQ(p.Position(i).z, 0) << i;
+}
+
 }  // namespace
