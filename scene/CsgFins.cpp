@@ -88,6 +88,31 @@ double TwiceArea(const Face& face) {
   return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
 }
 
+double Cosine(const Face& a, const Face& b) {
+  return a.plane.n[0] * b.plane.n[0] + a.plane.n[1] * b.plane.n[1] + a.plane.n[2] * b.plane.n[2];
+}
+
+// Leaves out what faces i and k, facing opposite ways on one plane, share; the rest of each
+// goes on as new faces. With whole, only when face i lies wholly on face k. False when they
+// share no such area.
+bool CutFin(std::vector<Face>* faces, size_t i, size_t k, const CsgPlaneTable& table, double roundings,
+            bool whole) {
+  std::vector<CsgPolygon> restA, restB;
+  if (!Outside((*faces)[i], (*faces)[k], table, roundings, &restA) || (whole && !restA.empty()) ||
+      !Outside((*faces)[k], (*faces)[i], table, roundings, &restB))
+    return false;
+  (*faces)[i].gone = (*faces)[k].gone = true;
+  for (std::vector<CsgPolygon>* rest : {&restA, &restB})
+    for (CsgPolygon& piece : *rest) faces->push_back(MakeFace(piece));
+  return true;
+}
+
+void Keep(const std::vector<Face>& faces, std::vector<BrushPolygon>* polygons) {
+  polygons->clear();
+  for (const Face& face : faces)
+    if (!face.gone) polygons->push_back(face.polygon);
+}
+
 }  // namespace
 
 void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings) {
@@ -98,7 +123,7 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
       const Face& a = faces[i];
       const Face& b = faces[k];
       if (b.gone || !a.flat || !b.flat) continue;
-      const double cosine = a.plane.n[0] * b.plane.n[0] + a.plane.n[1] * b.plane.n[1] + a.plane.n[2] * b.plane.n[2];
+      const double cosine = Cosine(a, b);
       if (cosine >= 0.999) {
         // Two faces facing the same way over one area: the smaller keeps only what lies
         // outside the larger.
@@ -109,15 +134,21 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
         for (CsgPolygon& piece : rest) faces.push_back(MakeFace(piece));
         continue;
       }
-      if (cosine > -0.999) continue;
-      std::vector<CsgPolygon> restA, restB;
-      if (!Outside(a, b, table, roundings, &restA) || !Outside(b, a, table, roundings, &restB)) continue;
-      faces[i].gone = faces[k].gone = true;
-      for (std::vector<CsgPolygon>* rest : {&restA, &restB})
-        for (CsgPolygon& piece : *rest) faces.push_back(MakeFace(piece));
+      if (cosine <= -0.999) CutFin(&faces, i, k, table, roundings, false);
     }
   }
-  polygons->clear();
-  for (const Face& face : faces)
-    if (!face.gone) polygons->push_back(face.polygon);
+  Keep(faces, polygons);
+}
+
+void CsgFins::DropCovered(std::vector<BrushPolygon>* polygons, size_t first, const CsgPlaneTable& table,
+                          double roundings) {
+  std::vector<Face> faces;
+  for (const BrushPolygon& polygon : *polygons) faces.push_back(MakeFace(polygon));
+  for (size_t i = first; i < polygons->size(); ++i)
+    for (size_t k = 0; k < faces.size() && !faces[i].gone; ++k) {
+      if (k >= first && k < polygons->size()) continue;
+      if (faces[k].gone || !faces[i].flat || !faces[k].flat || Cosine(faces[i], faces[k]) > -0.999) continue;
+      CutFin(&faces, i, k, table, roundings, true);
+    }
+  Keep(faces, polygons);
 }

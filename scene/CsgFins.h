@@ -10,10 +10,16 @@
 // it. Both copies of that area are left out; the rest of each face stays as convex pieces,
 // whose edges along the shared area's border close against the faces that border ran along.
 // Where two faces on one plane face the same way and overlap, the smaller keeps only what
-// lies outside the larger, so the area is covered once.
+// lies outside the larger, so the area is covered once. A face added to cover a hole that
+// lies wholly on a face facing the other way makes such a sheet too, and goes the same way.
 class CsgFins {
  public:
   // Faces share a plane when the area they share lies within the table's rounding of both;
   // pieces narrower than roundings times that rounding are left out.
   static void Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings);
+  // The same for the faces from first on, added to cover holes, each only where it lies
+  // wholly on an earlier face facing the other way: the two bound nothing there, and the
+  // earlier face keeps only what lies outside it.
+  static void DropCovered(std::vector<BrushPolygon>* polygons, size_t first, const CsgPlaneTable& table,
+                          double roundings);
 };

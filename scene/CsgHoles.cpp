@@ -362,7 +362,7 @@ bool DropLoose(std::vector<BrushPolygon>* polygons, const std::vector<Piece>& pi
 
 }  // namespace
 
-bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on) {
+bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on, size_t* added) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Piece> pieces = Pieces(edges, on);
   if (pieces.empty()) return false;
@@ -392,7 +392,9 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on)
       pieces = std::move(left);
     }
   }
+  const size_t before = polygons->size();
   for (const Border& border : Borders(pieces, edges, on, reach, on))
     if (border.closed) Fill(border, gap, polygons);
+  if (added) *added = polygons->size() - before;
   return true;
 }

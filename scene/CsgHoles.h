@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "scene/BrushPolygon.h"
@@ -13,6 +14,7 @@
 class CsgHoles {
  public:
   // Edges are closed within on of their line; ends within gap of each other are joined. False
-  // when the brush was left as it was.
-  static bool Cover(std::vector<BrushPolygon>* polygons, double gap, double on);
+  // when the brush was left as it was. *added, when given, is how many triangles were added:
+  // they are the last polygons.
+  static bool Cover(std::vector<BrushPolygon>* polygons, double gap, double on, size_t* added = nullptr);
 };

@@ -274,10 +274,14 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
   }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
   // Closing a crack can bring two faces onto one plane, and covering a hole can lay a face over
-  // one already there: faces on one plane are sorted out again where that leaves nothing more
-  // open.
+  // one already there. A triangle lying wholly on a face facing the other way covers the open
+  // side of a sheet of no thickness, not a hole: it goes with the part of the face under it.
+  // Faces on one plane are then sorted out again where that leaves nothing more open.
   const bool welded = CsgWeld::Close(&rebuilt, kWeld, kClosed);
-  if (CsgHoles::Cover(&rebuilt, kGap, kClosed) || welded) {
+  size_t added = 0;
+  const bool covered = CsgHoles::Cover(&rebuilt, kGap, kClosed, &added);
+  CsgFins::DropCovered(&rebuilt, rebuilt.size() - added, *tree.planeTable, kFinRoundings);
+  if (covered || welded) {
     std::vector<BrushPolygon> sorted = rebuilt;
     CsgFins::Drop(&sorted, *tree.planeTable, kFinRoundings);
     if (CsgEdges::OpenLength(sorted, kClosed) <= CsgEdges::OpenLength(rebuilt, kClosed)) rebuilt = std::move(sorted);

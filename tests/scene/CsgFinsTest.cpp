@@ -26,17 +26,30 @@ double Area(const std::vector<BrushPolygon>& polygons) {
   return sum;
 }
 
+// A face put beside a floor 0..2 facing down, and how many polygons of what area a pass
+// leaves of the two.
+struct Case {
+  const char* name;
+  BrushPolygon over;
+  size_t polygons;
+  double area;
+};
+
+template <size_t N>
+void ExpectLeft(const Case (&cases)[N], void (*pass)(std::vector<BrushPolygon>*)) {
+  for (const Case& c : cases) {
+    std::vector<BrushPolygon> polygons = {Rectangle(0, 2, 0, false), c.over};
+    pass(&polygons);
+    EXPECT_EQ(polygons.size(), c.polygons) << c.name;
+    EXPECT_NEAR(Area(polygons), c.area, 1e-5) << c.name;
+  }
+}
+
 // A floor facing down, with a face over part of it facing up: the shared part goes from both
 // when the two lie within float rounding of one plane, and nothing changes when they lie
 // apart or only touch along an edge. A face over part of the floor facing the same way keeps
 // only what lies outside the floor.
 TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
-  struct Case {
-    const char* name;
-    BrushPolygon over;
-    size_t polygons;
-    double area;
-  };
   const Case cases[] = {
       {"same corners", Rectangle(0, 2, 0, true), 0, 0},
       {"over half, a rounding above", Rectangle(0, 1, 3e-8f, true), 1, 1},
@@ -46,13 +59,21 @@ TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
       {"facing the same way, half outside", Rectangle(1.5f, 2.5f, 0, false), 2, 2.5},
       {"touching along an edge", Rectangle(2, 3, 0, true), 2, 3},
   };
-  const CsgPlaneTable table(4);
-  for (const Case& c : cases) {
-    std::vector<BrushPolygon> polygons = {Rectangle(0, 2, 0, false), c.over};
-    CsgFins::Drop(&polygons, table, 8);
-    EXPECT_EQ(polygons.size(), c.polygons) << c.name;
-    EXPECT_NEAR(Area(polygons), c.area, 1e-5) << c.name;
-  }
+  ExpectLeft(cases, [](std::vector<BrushPolygon>* polygons) { CsgFins::Drop(polygons, CsgPlaneTable(4), 8); });
+}
+
+// A face added over part of the floor: where it lies wholly on the floor facing up, it goes
+// and the floor keeps what lies outside it; where it reaches past the floor, faces the same
+// way or lies apart, both stay as they are.
+TEST(CsgFins, AddedFaceWhollyOnAnOpposedFaceGoesWithWhatItCovers) {
+  const Case cases[] = {
+      {"wholly on the floor", Rectangle(0.5f, 1.5f, 0, true), 2, 1},
+      {"reaching past the floor", Rectangle(1.5f, 2.5f, 0, true), 2, 3},
+      {"facing the same way", Rectangle(0.5f, 1.5f, 0, false), 2, 3},
+      {"a thousandth above", Rectangle(0.5f, 1.5f, 1e-3f, true), 2, 3},
+  };
+  ExpectLeft(cases,
+             [](std::vector<BrushPolygon>* polygons) { CsgFins::DropCovered(polygons, 1, CsgPlaneTable(4), 8); });
 }
 
 }  // namespace

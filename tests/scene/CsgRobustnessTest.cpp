@@ -41,7 +41,8 @@ namespace {
 // apart along edges already closed; a chain of unions with boxes touching along nearly
 // coplanar faces; near the cube's edge, a wedge of the target a few ten-thousandths thick
 // under a tool's floor, turned inside out when closing a crack at its thin end lifted the
-// target's floor corner at its thick end.
+// target's floor corner at its thick end; a chain of unions where a triangle covering a sliver
+// hole lay on a face facing the other way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -54,7 +55,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-stray-sliver", "union-chain-overlap-end", "carve5-loose-face",
                            "union-chain-wide-strip", "union-chain-twin-corner", "edge-cover-fold",
                            "edge-floor-gap", "edge-floor-gap-wide", "union-chain-touching",
-                           "edge-wedge-floor"}) {
+                           "edge-wedge-floor", "union-chain-cover-sheet"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
