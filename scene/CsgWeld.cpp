@@ -27,12 +27,23 @@ int Nearby(const std::vector<BspVertex>& corners, const Point& p, double toleran
 }
 
 // The ends of open edges, each only once: a corner within tolerance of one met before it is
-// left out.
-std::vector<BspVertex> Ends(const std::vector<Edge>& open, double tolerance) {
+// left out. With reached, only the ends that an open part of their edge reaches within
+// tolerance.
+std::vector<BspVertex> Ends(const std::vector<Edge>& open, const std::vector<Edge>& edges, double tolerance,
+                            double on, bool reached) {
   std::vector<BspVertex> ends;
-  for (const Edge& edge : open)
-    for (const BspVertex& v : {edge.a, edge.b})
-      if (Nearby(ends, PointOf(v), tolerance) < 0) ends.push_back(v);
+  for (const Edge& edge : open) {
+    const Point a = PointOf(edge.a), b = PointOf(edge.b);
+    bool atA = true, atB = true;
+    if (reached) {
+      const std::vector<Part> gaps = CsgEdges::Gaps(a, b, edges, on, edge.polygon);
+      const double reach = CsgEdges::Slack(a, b, tolerance);
+      atA = !gaps.empty() && gaps.front().from <= reach;
+      atB = !gaps.empty() && gaps.back().to >= 1 - reach;
+    }
+    for (const BspVertex* v : {atA ? &edge.a : nullptr, atB ? &edge.b : nullptr})
+      if (v && Nearby(ends, PointOf(*v), tolerance) < 0) ends.push_back(*v);
+  }
   return ends;
 }
 
@@ -58,9 +69,8 @@ bool StaysOnFaces(const std::vector<BrushPolygon>& polygons, const BspVertex& fr
 // Where each corner within tolerance of an end moves: onto the first such end. A corner on no
 // open edge borders no crack: it moves only along its faces, as tilting one through a thin
 // wedge beside it would turn the wedge inside out.
-Moves Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open, double tolerance,
-              double on) {
-  const std::vector<BspVertex> ends = Ends(open, tolerance);
+Moves Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
+              const std::vector<BspVertex>& ends, double tolerance, double on) {
   Moves moves;
   for (const BrushPolygon& polygon : polygons)
     for (const BspVertex& v : polygon.vertices) {
@@ -133,15 +143,22 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
 
 }  // namespace
 
-// Ends are made one first; what is still open after that gets the corners beside its open
-// part.
+// Ends are made one first: those that the open parts reach, and where that leaves edges open,
+// the far ends of open edges too. The far corners of an edge open only near its other end
+// bound no crack there; two of them lie within the weld distance where a thin wedge is
+// thinner than that, and made one at once they would crush it. What is still open after that
+// gets the corners beside its open part.
 bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
-  std::vector<Edge> open = CsgEdges::Open(CsgEdges::Of(*polygons), on);
+  std::vector<Edge> edges = CsgEdges::Of(*polygons);
+  std::vector<Edge> open = CsgEdges::Open(edges, on);
   if (open.empty()) return false;
-  CsgEdges::Move(polygons, Targets(*polygons, open, tolerance, on));
-  const std::vector<Edge> edges = CsgEdges::Of(*polygons);
-  open = CsgEdges::Open(edges, on);
-  const std::vector<BspVertex> left = Ends(open, tolerance);
+  for (bool reached : {true, false}) {
+    if (open.empty()) break;
+    CsgEdges::Move(polygons, Targets(*polygons, open, Ends(open, edges, tolerance, on, reached), tolerance, on));
+    edges = CsgEdges::Of(*polygons);
+    open = CsgEdges::Open(edges, on);
+  }
+  const std::vector<BspVertex> left = Ends(open, edges, tolerance, on, false);
   for (BrushPolygon& polygon : *polygons) SplitEdges(&polygon, open, left, edges, tolerance, on);
   return true;
 }

@@ -8,9 +8,10 @@
 // sides of an edge and land a little apart, leaving a crack no face covers. Only open edges
 // (no edges running the other way along them) take part: every corner within the weld
 // distance of an open edge's end moves onto it (one on no open edge only along its faces),
-// and an end lying that close beside the open part of an open edge, or a corner where that
-// part meets edges closing the rest, is put into that edge. No corner moves by more than the weld distance, and a brush whose edges are all
-// closed is left exactly as it is.
+// the ends that the open parts reach first and the far ends of open edges only where edges
+// are left open; an end lying that close beside the open part of an open edge, or a corner
+// where that part meets edges closing the rest, is put into that edge. No corner moves by more
+// than the weld distance, and a brush whose edges are all closed is left exactly as it is.
 class CsgWeld {
  public:
   // Welds within tolerance; an edge is closed where edges run the other way along it within

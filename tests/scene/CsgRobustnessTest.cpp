@@ -42,7 +42,9 @@ namespace {
 // coplanar faces; near the cube's edge, a wedge of the target a few ten-thousandths thick
 // under a tool's floor, turned inside out when closing a crack at its thin end lifted the
 // target's floor corner at its thick end; a chain of unions where a triangle covering a sliver
-// hole lay on a face facing the other way.
+// hole lay on a face facing the other way; a chain of carves leaving only a wedge two
+// ten-thousandths thick, crushed when closing a crack at its thin end made the corners of its
+// thick end one.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -55,7 +57,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-stray-sliver", "union-chain-overlap-end", "carve5-loose-face",
                            "union-chain-wide-strip", "union-chain-twin-corner", "edge-cover-fold",
                            "edge-floor-gap", "edge-floor-gap-wide", "union-chain-touching",
-                           "edge-wedge-floor", "union-chain-cover-sheet"}) {
+                           "edge-wedge-floor", "union-chain-cover-sheet",
+                           "carve5-thick-end"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -105,6 +106,34 @@ TEST(CsgWeld, LeavesCornersBorderingNoCrackOnTheirFaces) {
   EXPECT_TRUE(solid::Judge(polygons, 1).Closed()) << solid::Judge(polygons, 1).Describe();
   for (const BrushPolygon& p : polygons)
     for (int i = 0; i < p.VertexCount() && p.normal.z < -0.5f; ++i) EXPECT_EQ(p.Position(i).z, 0) << i;
+}
+
+// A wedge thickness high at its end cap (y = 0), thinning to an edge at y = 1, past which its
+// top runs on by apart and its floor by twice that.
+std::vector<BrushPolygon> WedgeWithCrackedTip(float thickness, float apart) {
+  const float t = thickness, d = apart;
+  return {
+      shapes::Polygon({Vector3(0, 0, 0), Vector3(0, 1 + 2 * d, 0), Vector3(1, 1 + 2 * d, 0), Vector3(1, 0, 0)},
+                      Vector3(0, 0, -1)),
+      shapes::Polygon({Vector3(0, 0, t), Vector3(1, 0, t), Vector3(1, 1 + d, 0), Vector3(0, 1 + d, 0)},
+                      Vector3(0, 0, 1)),
+      shapes::Polygon({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, t), Vector3(0, 0, t)}, Vector3(0, -1, 0)),
+      shapes::Polygon({Vector3(0, 0, 0), Vector3(0, 0, t), Vector3(0, 1, 0)}, Vector3(-1, 0, 0)),
+      shapes::Polygon({Vector3(1, 0, 0), Vector3(1, 0, t), Vector3(1, 1, 0)}, Vector3(1, 0, 0)),
+  };
+}
+
+// The crack at the wedge's thin tip closes there; the end cap's corners, ends of the same open
+// edges within the weld of each other, stay apart: made one, they would crush the wedge.
+TEST(CsgWeld, ClosesACrackAtItsOwnEndsBeforeTheFarEndsOfItsEdges) {
+  const float thickness = 2e-4f;
+  std::vector<BrushPolygon> polygons = WedgeWithCrackedTip(thickness, 1.2e-4f);
+  CsgWeld::Close(&polygons, kWeld, kClosed);
+  EXPECT_TRUE(solid::Judge(polygons, 1).Closed()) << solid::Judge(polygons, 1).Describe();
+  float capTop = 0;
+  for (const BrushPolygon& p : polygons)
+    for (int i = 0; i < p.VertexCount() && p.normal.y < -0.5f; ++i) capTop = std::max(capTop, p.Position(i).z);
+  EXPECT_EQ(capTop, thickness);
 }
 
 }  // namespace
