@@ -35,6 +35,9 @@ class CsgEdges {
   static bool SamePosition(const BspVertex& a, const BspVertex& b);
   static double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
   static Point Minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+  static Point Cross(const Point& a, const Point& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  }
   // Where p lies along the line of a b (0 at a, 1 at b), and how far off it (squared).
   static double Along(const Point& p, const Point& a, const Point& b, double* off2);
   // The corner t along the edge a b, its position and texture coordinates taken there.

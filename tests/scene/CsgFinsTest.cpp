@@ -76,4 +76,18 @@ TEST(CsgFins, AddedFaceWhollyOnAnOpposedFaceGoesWithWhatItCovers) {
              [](std::vector<BrushPolygon>* polygons) { CsgFins::DropCovered(polygons, 1, CsgPlaneTable(4), 8); });
 }
 
+// The floor's edge bent inward by less than a rounding at a corner put into it near one end:
+// a face added over the floor along that edge lies wholly on it, though the line of the short
+// edge beside the corner, run on across the floor, passes a few hundred-thousandths inside.
+TEST(CsgFins, AddedFaceAlongAnEdgeBentByARoundingLiesOnTheFace) {
+  const float dent = 2e-7f;
+  std::vector<BrushPolygon> polygons = {
+      shapes::Polygon({Vector3(2, 1, 0), Vector3(0, 1, 0), Vector3(0, 0, 0), Vector3(0.02f, dent, 0), Vector3(2, 0, 0)},
+                      Vector3(0, 0, -1)),
+      shapes::Polygon({Vector3(1, 0, 0), Vector3(2, 0, 0), Vector3(2, 0.5f, 0)}, Vector3(0, 0, 1))};
+  CsgFins::DropCovered(&polygons, 1, CsgPlaneTable(4), 8);
+  for (const BrushPolygon& polygon : polygons) EXPECT_LT(polygon.normal.z, 0);
+  EXPECT_NEAR(Area(polygons), 1.75, 1e-5);
+}
+
 }  // namespace
