@@ -67,6 +67,19 @@ double CsgEdges::Slack(const Point& a, const Point& b, double on) {
   return on / std::sqrt(Dot(Minus(b, a), Minus(b, a)));
 }
 
+CsgEdges::Point CsgEdges::AreaVector(const std::vector<BspVertex>& loop) {
+  Point n = {0, 0, 0};
+  const Point origin = PointOf(loop[0]);
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Point p = Minus(PointOf(loop[i]), origin);
+    const Point q = Minus(PointOf(loop[(i + 1) % loop.size()]), origin);
+    n[0] += p[1] * q[2] - p[2] * q[1];
+    n[1] += p[2] * q[0] - p[0] * q[2];
+    n[2] += p[0] * q[1] - p[1] * q[0];
+  }
+  return n;
+}
+
 bool CsgEdges::DropRepeats(BrushPolygon* polygon) {
   std::vector<BspVertex>& v = polygon->vertices;
   std::vector<BspVertex> kept;

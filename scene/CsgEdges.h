@@ -44,6 +44,8 @@ class CsgEdges {
   static BspVertex Between(const BspVertex& a, const BspVertex& b, double t);
   // How much of the edge's length on stands for along it.
   static double Slack(const Point& a, const Point& b, double on);
+  // Twice the area vector of a loop of corners (Newell's sum).
+  static Point AreaVector(const std::vector<BspVertex>& loop);
 
   // Drops corners that repeat the one before them; false when fewer than three are left.
   static bool DropRepeats(BrushPolygon* polygon);

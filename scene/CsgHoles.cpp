@@ -170,20 +170,6 @@ std::vector<BspVertex> Loop(const Border& border) {
   return loop;
 }
 
-// Twice the area vector of the loop (Newell's sum).
-Point AreaVector(const std::vector<BspVertex>& loop) {
-  Point n = {0, 0, 0};
-  const Point origin = PointOf(loop[0]);
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const Point p = CsgEdges::Minus(PointOf(loop[i]), origin);
-    const Point q = CsgEdges::Minus(PointOf(loop[(i + 1) % loop.size()]), origin);
-    n[0] += p[1] * q[2] - p[2] * q[1];
-    n[1] += p[2] * q[0] - p[0] * q[2];
-    n[2] += p[0] * q[1] - p[1] * q[0];
-  }
-  return n;
-}
-
 // Whether a border closed by one bridge only bulges off the edges under it: every bend lies
 // within gap of the stretch back to its start. A convex face whose corner was rounded past its
 // neighbour's edge leaves one.
@@ -270,7 +256,7 @@ std::vector<std::vector<BspVertex>> SimpleLoops(const std::vector<BspVertex>& lo
 // a corner on the line of its neighbours goes without a triangle.
 std::vector<std::array<BspVertex, 3>> Triangles(std::vector<BspVertex> loop) {
   std::vector<std::array<BspVertex, 3>> out;
-  const Point n = AreaVector(loop);
+  const Point n = CsgEdges::AreaVector(loop);
   // Seen along the normal's largest axis k, the loop lies in the plane of the next two.
   int k = 0;
   for (int i = 1; i < 3; ++i)
@@ -314,7 +300,7 @@ std::vector<std::array<BspVertex, 3>> Triangles(std::vector<BspVertex> loop) {
 // Whether a simple loop is a sliver to cover: narrower than a hundred gaps and flat within a
 // gap.
 bool Sliver(const std::vector<BspVertex>& loop, double gap) {
-  const Point n = AreaVector(loop);
+  const Point n = CsgEdges::AreaVector(loop);
   const double twiceArea = std::sqrt(CsgEdges::Dot(n, n));
   double perimeter = 0;
   Point centre = {0, 0, 0};

@@ -17,6 +17,9 @@ constexpr auto PositionOf = CsgEdges::PositionOf;
 constexpr auto PointOf = CsgEdges::PointOf;
 constexpr auto SamePosition = CsgEdges::SamePosition;
 
+// How nearly two faces must face one way for one to lie as a second layer over the other.
+constexpr double kSameWay = 0.999;
+
 // The first corner met within tolerance of p, or -1.
 int Nearby(const std::vector<BspVertex>& corners, const Point& p, double tolerance) {
   for (size_t i = 0; i < corners.size(); ++i) {
@@ -141,6 +144,64 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
   polygon->vertices = std::move(out);
 }
 
+// Whether every corner of the polygon lies within on of the line of its longest edge.
+bool Needle(const BrushPolygon& polygon, double on) {
+  const std::vector<BspVertex>& v = polygon.vertices;
+  size_t longest = 0;
+  double length = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Point e = CsgEdges::Minus(PointOf(v[(i + 1) % v.size()]), PointOf(v[i]));
+    if (CsgEdges::Dot(e, e) <= length) continue;
+    longest = i;
+    length = CsgEdges::Dot(e, e);
+  }
+  const Point a = PointOf(v[longest]), b = PointOf(v[(longest + 1) % v.size()]);
+  return length > 0 && std::all_of(v.begin(), v.end(), [&](const BspVertex& c) {
+           double off2;
+           CsgEdges::Along(PointOf(c), a, b, &off2);
+           return off2 <= on * on;
+         });
+}
+
+Point Unit(const Point& v) {
+  const double length = std::sqrt(CsgEdges::Dot(v, v));
+  return {v[0] / length, v[1] / length, v[2] / length};
+}
+
+// Whether every face that closes part of polygon i's edges faces its way: the polygon is a
+// second layer over the seam where they meet, not a side face between them.
+bool Layered(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
+  const std::vector<Edge> edges = CsgEdges::Of(polygons);
+  const Point n = Unit(CsgEdges::AreaVector(polygons[i].vertices));
+  return std::all_of(edges.begin(), edges.end(), [&](const Edge& edge) {
+    if (edge.polygon != static_cast<int>(i)) return true;
+    const std::vector<Part> cover = CsgEdges::Cover(PointOf(edge.a), PointOf(edge.b), edges, on, edge.polygon);
+    return std::all_of(cover.begin(), cover.end(), [&](const Part& part) {
+      return CsgEdges::Dot(n, Unit(CsgEdges::AreaVector(polygons[part.by->polygon].vertices))) >= kSameWay;
+    });
+  });
+}
+
+// Drops polygon i where it is a layered needle and the brush stays closed without it.
+bool DropLayeredNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on) {
+  if (!Needle((*polygons)[i], on) || !Layered(*polygons, i, on)) return false;
+  std::vector<BrushPolygon> without = *polygons;
+  without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!CsgEdges::Open(CsgEdges::Of(without), on).empty()) return false;
+  *polygons = std::move(without);
+  return true;
+}
+
+// Drops each needle lying as a second layer over faces that close each other, where the brush
+// stays closed without it: trimmed where it lay over one of them, it would be left folded
+// over the other. A needle between faces that turn away from it is the side of a slab thinner
+// than on and stays.
+void DropLayeredNeedles(std::vector<BrushPolygon>* polygons, double on) {
+  size_t i = 0;
+  while (i < polygons->size())
+    if (!DropLayeredNeedle(polygons, i, on)) ++i;
+}
+
 }  // namespace
 
 // Ends are made one first: those that the open parts reach, and where that leaves edges open,
@@ -151,7 +212,10 @@ void SplitEdges(BrushPolygon* polygon, const std::vector<Edge>& open, const std:
 bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Edge> open = CsgEdges::Open(edges, on);
-  if (open.empty()) return false;
+  if (open.empty()) {
+    DropLayeredNeedles(polygons, on);
+    return false;
+  }
   for (bool reached : {true, false}) {
     if (open.empty()) break;
     CsgEdges::Move(polygons, Targets(*polygons, open, Ends(open, edges, tolerance, on, reached), tolerance, on));

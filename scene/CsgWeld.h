@@ -11,7 +11,9 @@
 // the ends that the open parts reach first and the far ends of open edges only where edges
 // are left open; an end lying that close beside the open part of an open edge, or a corner
 // where that part meets edges closing the rest, is put into that edge. No corner moves by more
-// than the weld distance, and a brush whose edges are all closed is left exactly as it is.
+// than the weld distance. A brush whose edges are all closed is left exactly as it is, but
+// for a face narrower than the closing distance lying as a second layer over faces that close
+// each other and face its way: it goes where the brush stays closed without it.
 class CsgWeld {
  public:
   // Welds within tolerance; an edge is closed where edges run the other way along it within

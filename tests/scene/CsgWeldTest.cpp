@@ -136,4 +136,20 @@ TEST(CsgWeld, ClosesACrackAtItsOwnEndsBeforeTheFarEndsOfItsEdges) {
   EXPECT_EQ(capTop, thickness);
 }
 
+// A needle lying over the seam of the split top, whose halves close each other, folds over
+// one of them and goes; the sides of a slab thinner than the closing distance are needles too,
+// but stand between faces turned away from them, and stay.
+TEST(CsgWeld, DropsANeedleLayeredOverASeamButNotTheSideOfASlab) {
+  const std::vector<BrushPolygon> split = SplitTop(1);
+  std::vector<BrushPolygon> layered = split;
+  layered.push_back(
+      shapes::Polygon({Vector3(0.5f, 0.2f, 1), Vector3(0.50005f, 0.8f, 1), Vector3(0.5f, 0.8f, 1)}, Vector3(0, 0, 1)));
+  CsgWeld::Close(&layered, kWeld, kClosed);
+  EXPECT_TRUE(SameBytes(layered, split));
+  const std::vector<BrushPolygon> slab = shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 0.00005f));
+  std::vector<BrushPolygon> after = slab;
+  CsgWeld::Close(&after, kWeld, kClosed);
+  EXPECT_TRUE(SameBytes(after, slab));
+}
+
 }  // namespace
