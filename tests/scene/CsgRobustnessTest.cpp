@@ -48,7 +48,9 @@ namespace {
 // where the triangle covering a sliver hole was kept on the floor facing the other way, as the
 // floor's edge bent inward by a fraction of a rounding at a corner put into it; a chain of
 // unions left with a needle of face over the seam of two faces that closed each other, trimmed
-// where it lay over one of them but left folded over the other.
+// where it lay over one of them but left folded over the other; a chain of unions left with a
+// needle of face whose tip, welded shut, pulled a top face's corner down past a sliver beside
+// it.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -62,7 +64,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-wide-strip", "union-chain-twin-corner", "edge-cover-fold",
                            "edge-floor-gap", "edge-floor-gap-wide", "union-chain-touching",
                            "edge-wedge-floor", "union-chain-cover-sheet",
-                           "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle"}) {
+                           "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
+                           "union-chain-needle"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
