@@ -182,9 +182,10 @@ bool Layered(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
   });
 }
 
-// Drops polygon i where it is a layered needle and the brush stays closed without it.
-bool DropLayeredNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on) {
-  if (!Needle((*polygons)[i], on) || !Layered(*polygons, i, on)) return false;
+// Drops polygon i where it is a needle and the brush is closed without it: in a brush closed
+// with it too, only where it is layered.
+bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool closed) {
+  if (!Needle((*polygons)[i], on) || (closed && !Layered(*polygons, i, on))) return false;
   std::vector<BrushPolygon> without = *polygons;
   without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
   if (!CsgEdges::Open(CsgEdges::Of(without), on).empty()) return false;
@@ -192,14 +193,19 @@ bool DropLayeredNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on)
   return true;
 }
 
-// Drops each needle lying as a second layer over faces that close each other, where the brush
-// stays closed without it: trimmed where it lay over one of them, it would be left folded
-// over the other. A needle between faces that turn away from it is the side of a slab thinner
-// than on and stays.
-void DropLayeredNeedles(std::vector<BrushPolygon>* polygons, double on) {
+// Drops each needle whose edges are all closed without it, where it left some open or lies as
+// a second layer over faces that close each other; the brush is then closed. A needle that
+// alone keeps edges open would have its tip welded shut, pulling the corners of broad faces
+// around it off their planes; one layered over a seam, trimmed where it lay over one of the
+// faces, would be left folded over the other. A needle between faces that turn away from it,
+// in a closed brush, is the side of a slab thinner than on and stays. True when one went.
+bool DropNeedles(std::vector<BrushPolygon>* polygons, double on, bool closed) {
+  bool dropped = false;
   size_t i = 0;
   while (i < polygons->size())
-    if (!DropLayeredNeedle(polygons, i, on)) ++i;
+    if (DropNeedle(polygons, i, on, closed || dropped)) dropped = true;
+    else ++i;
+  return dropped;
 }
 
 }  // namespace
@@ -212,10 +218,9 @@ void DropLayeredNeedles(std::vector<BrushPolygon>* polygons, double on) {
 bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Edge> open = CsgEdges::Open(edges, on);
-  if (open.empty()) {
-    DropLayeredNeedles(polygons, on);
-    return false;
-  }
+  // A needle whose going leaves every edge closed goes before any corner moves.
+  if (DropNeedles(polygons, on, open.empty())) return !open.empty();
+  if (open.empty()) return false;
   for (bool reached : {true, false}) {
     if (open.empty()) break;
     CsgEdges::Move(polygons, Targets(*polygons, open, Ends(open, edges, tolerance, on, reached), tolerance, on));

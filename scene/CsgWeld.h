@@ -11,9 +11,10 @@
 // the ends that the open parts reach first and the far ends of open edges only where edges
 // are left open; an end lying that close beside the open part of an open edge, or a corner
 // where that part meets edges closing the rest, is put into that edge. No corner moves by more
-// than the weld distance. A brush whose edges are all closed is left exactly as it is, but
-// for a face narrower than the closing distance lying as a second layer over faces that close
-// each other and face its way: it goes where the brush stays closed without it.
+// than the weld distance. A face narrower than the closing distance goes first where every
+// edge is closed without it: where it left edges open, or where it lies as a second layer over
+// faces that close each other and face its way. Otherwise a brush whose edges are all closed
+// is left exactly as it is.
 class CsgWeld {
  public:
   // Welds within tolerance; an edge is closed where edges run the other way along it within

@@ -50,7 +50,9 @@ namespace {
 // unions left with a needle of face over the seam of two faces that closed each other, trimmed
 // where it lay over one of them but left folded over the other; a chain of unions left with a
 // needle of face whose tip, welded shut, pulled a top face's corner down past a sliver beside
-// it.
+// it; a chain of carves and a chain of unions each left with a needle of face reaching past the
+// faces around it farther than a weld closes, without which the brush was closed: welding its
+// open part moved the corners of a sliver beside it and turned the sliver the wrong way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -65,7 +67,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-floor-gap", "edge-floor-gap-wide", "union-chain-touching",
                            "edge-wedge-floor", "union-chain-cover-sheet",
                            "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
-                           "union-chain-needle"}) {
+                           "union-chain-needle", "carve5-open-needle", "union-chain-open-needle"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

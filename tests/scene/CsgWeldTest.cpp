@@ -152,4 +152,20 @@ TEST(CsgWeld, DropsANeedleLayeredOverASeamButNotTheSideOfASlab) {
   EXPECT_TRUE(SameBytes(after, slab));
 }
 
+// A wedge five hundred-thousandths thick whose end cap runs on along its floor's edge past its
+// tip by 0.004, more than the weld can close: the brush is closed without the cap, the wedge's
+// open end being narrower than the closing distance, and the cap goes rather than the corners
+// within the weld of its open part being made one, crushing the wedge.
+TEST(CsgWeld, DropsANeedleWhereTheBrushIsClosedWithoutIt) {
+  const float t = 5e-5f;
+  const std::vector<BrushPolygon> wedge = WedgeWithCrackedTip(t, 0);
+  std::vector<BrushPolygon> withoutCap = wedge;
+  withoutCap.erase(withoutCap.begin() + 3);
+  std::vector<BrushPolygon> polygons = wedge;
+  polygons[3] = shapes::Polygon({Vector3(0, 0, 0), Vector3(0, 0, t), Vector3(0, 1.004f, 0)}, Vector3(-1, 0, 0));
+  EXPECT_TRUE(CsgWeld::Close(&polygons, kWeld, kClosed));
+  EXPECT_TRUE(SameBytes(polygons, withoutCap));
+  EXPECT_TRUE(solid::Judge(polygons, 0.5 * t).Closed()) << solid::Judge(polygons, 0.5 * t).Describe();
+}
+
 }  // namespace
