@@ -168,7 +168,8 @@ TEST(CsgProperty, RandomPairsAndChainsComeOutSound) {
         volume += !v.VolumeRight();
         facing += !v.Oriented();
         if (v.Sound()) continue;
-        const std::string file = std::string(TEST_OUTPUT_DIR) + "/csg-" + std::to_string(&family - kFamilies) + "-" +
+        const std::string file = std::string(TEST_OUTPUT_DIR) + "/csg-" + std::to_string(Seed()) + "-" +
+                                 std::to_string(&family - kFamilies) + "-" +
                                  std::to_string(i) + (t.carve ? "-carve" : "-union") + ".txt";
         replay.Write(file);
         ADD_FAILURE() << family.name << " case " << i << (t.carve ? " carve: " : " union: ") << v.Describe()
