@@ -354,7 +354,16 @@ void CsgTree::BuildNode(int node, List list) {
       case kFront: front.push_back(std::move(polygon)); break;
       case kBack: back.push_back(std::move(polygon)); break;
       case kOn:
-        (Facing(polygon, plane, true) ? front : back).push_back(std::move(polygon));
+        if (!Facing(polygon, plane, true)) {
+          back.push_back(std::move(polygon));
+          break;
+        }
+        // A face lying on the splitter and facing its way has had its split made here, even
+        // with a plane of its own turned slightly from the splitter's. Split by that plane again
+        // in front, it would part from the splitter past the face's end and leave a wedge
+        // between the two planes that no face bounds, taken for solid.
+        if (polygon.plane != plane.entry) polygon.usedAsSplitter = 1;
+        front.push_back(std::move(polygon));
         break;
       default: {
         CsgPolygon frontPart, backPart;

@@ -52,7 +52,10 @@ namespace {
 // needle of face whose tip, welded shut, pulled a top face's corner down past a sliver beside
 // it; a chain of carves and a chain of unions each left with a needle of face reaching past the
 // faces around it farther than a weld closes, without which the brush was closed: welding its
-// open part moved the corners of a sliver beside it and turned the sliver the wrong way.
+// open part moved the corners of a sliver beside it and turned the sliver the wrong way; a chain
+// of unions where a narrow step face lay on the plane of a slightly turned face beside it, and
+// the wedge the two planes made below the step was taken for solid, removing a triangle of the
+// next box's side.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -67,7 +70,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-floor-gap", "edge-floor-gap-wide", "union-chain-touching",
                            "edge-wedge-floor", "union-chain-cover-sheet",
                            "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
-                           "union-chain-needle", "carve5-open-needle", "union-chain-open-needle"}) {
+                           "union-chain-needle", "carve5-open-needle", "union-chain-open-needle",
+                           "union-chain-step-wedge"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

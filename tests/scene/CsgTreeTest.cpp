@@ -116,6 +116,24 @@ TEST(CsgTree, AListOfFormerSplittersStillGetsAPlane) {
   EXPECT_EQ(tree.PolygonCount(), 2);
 }
 
+TEST(CsgTree, AFaceOnATurnedSplitterLeavesNoSolidWedgePastIt) {
+  // A narrow face on the plane x = 2 and a broad face turned from it by 3.5e-5, both facing
+  // -x, meeting at z = 1.5: the narrow face lies on the broad one's plane within rounding.
+  // Below z = 1.5 the planes part; a face standing between them there lies in front of the
+  // broad face, outside the brush.
+  constexpr float kTurn = 3.5e-5f;
+  const Vector3 out(-1, 0, 0);
+  BrushData data = shapes::Brush(
+      {shapes::Polygon({{2, 0, 1.49997f}, {2, 1, 1.49997f}, {2, 1, 1.5f}, {2, 0, 1.5f}}, out),
+       shapes::Polygon({{2, 0, 1.5f}, {2, 1, 1.5f}, {2 - 2.5f * kTurn, 1, 4}, {2 - 2.5f * kTurn, 0, 4}}, out)});
+  CsgTree tree;
+  tree.Build(&data, 0, false);
+  CsgTree target;
+  target.AddPolygon(AsCsg(shapes::Polygon({{2.00005f, 0.4f, -1}, {2.00005f, 0.6f, -1}, {2.00005f, 0.5f, -0.8f}}, out)));
+  tree.ClipPolygons(tree.root, nullptr, 0, &target, true, false);
+  EXPECT_EQ(target.deleted[0], CsgTree::kKept);
+}
+
 TEST(CsgTree, SplitInterpolatesAndTakesTheFollowingColour) {
   CsgPolygon square = AsCsg(shapes::Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, Vector3(0, 0, 1)));
   const uint32_t colours[4] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
