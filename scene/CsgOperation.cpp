@@ -11,6 +11,7 @@
 #include "scene/CsgEdges.h"
 #include "scene/CsgFins.h"
 #include "scene/CsgHoles.h"
+#include "scene/CsgMembership.h"
 #include "scene/CsgTree.h"
 #include "scene/CsgWeld.h"
 #include "scene/OctTree.h"
@@ -52,6 +53,8 @@ constexpr double kClosed = 1e-4;
 constexpr double kWeld = 3e-4;
 // Where a sliver of face is left uncovered, the corners around it may lie further apart.
 constexpr double kGap = 1e-3;
+// A piece of face this far from every face of the other brush lies clearly on one side of it.
+constexpr double kClear = 1e-3;
 
 CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
 
@@ -211,15 +214,19 @@ void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
   PlantTrees(target, other);
   const CsgBounds targetBox = Box(*target->tree);
   const CsgBounds otherBox = Box(*other->tree);
+  const CsgMembership targetSolid(*target->tree, kClear);
+  const CsgMembership otherSolid(*other->tree, kClear);
   CsgTree* q = other->tree->Clone();
   // The other brush's faces go where the target lies in front of them, and where it lies
   // behind them (a face the target already has);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, true);
   targetBox.Restore(q);
+  targetSolid.Review(q, true);
   // the target's faces go where the other brush lies in front of them.
   other->tree->ClipPolygons(other->tree->root, nullptr, 0, target->tree, true, false);
   otherBox.Restore(target->tree);
+  otherSolid.Review(target->tree, true);
   AddUndeleted(*q, target->tree);
   delete q;
   RebuildFromTree(target, other);
@@ -231,14 +238,18 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
   PlantTrees(target, carver);
   const CsgBounds targetBox = Box(*target->tree);
   const CsgBounds carverBox = Box(*carver->tree);
+  const CsgMembership targetSolid(*target->tree, kClear);
+  const CsgMembership carverSolid(*carver->tree, kClear);
   // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);
   carverBox.Restore(target->tree);
+  carverSolid.Review(target->tree, true);
   // the carver's faces stay where the target lies both in front of them and behind them,
   // turned to face into the hole.
   CsgTree* q = carver->tree->Clone();
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, false, true);
+  targetSolid.Review(q, false);
   targetBox.Fence(q);
   q->Invert();
   AddUndeleted(*q, target->tree);

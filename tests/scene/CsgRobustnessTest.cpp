@@ -55,7 +55,9 @@ namespace {
 // open part moved the corners of a sliver beside it and turned the sliver the wrong way; a chain
 // of unions where a narrow step face lay on the plane of a slightly turned face beside it, and
 // the wedge the two planes made below the step was taken for solid, removing a triangle of the
-// next box's side.
+// next box's side; two chains of unions where a thin wedge inside the result so far, between a
+// turned face's plane and a slab's crossing it at a shallow angle, ran on far past both faces
+// and was taken for empty, keeping a strip of the next box's faces inside the solid.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -71,7 +73,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-wedge-floor", "union-chain-cover-sheet",
                            "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
                            "union-chain-needle", "carve5-open-needle", "union-chain-open-needle",
-                           "union-chain-step-wedge"}) {
+                           "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
