@@ -98,11 +98,20 @@ bool InsideCover(const std::vector<Part>& cover, double t, double slack) {
                      [&](const Part& part) { return part.from + slack < t && t < part.to - slack; });
 }
 
+// A corner that may go into an edge: t along it, off2 its distance from the edge's line
+// squared.
+struct Near {
+  double t, off2;
+  BspVertex corner;
+};
+
 // The corners that may close the open part of the edge a b, in order along it and each only
 // once: the ends within tolerance of its line, and the corners of the edges covering the rest
 // of it, where the open part begins and ends. A corner beside a part that edges running the
 // other way already close belongs to some other crack: put in there it would lift the edge
-// off its face and fold the face over its neighbour.
+// off its face and fold the face over its neighbour. Of corners at one place along the edge
+// only the one nearest its line goes in: two there, one above the other, would bend the edge
+// out to the far one and back, a spike of face standing across the face's plane.
 std::vector<BspVertex> Beside(const BspVertex& a, const BspVertex& b, const std::vector<BspVertex>& ends,
                               const std::vector<Edge>& edges, double tolerance, double on) {
   const Point pa = PointOf(a), pb = PointOf(b);
@@ -110,18 +119,24 @@ std::vector<BspVertex> Beside(const BspVertex& a, const BspVertex& b, const std:
   const double slack = CsgEdges::Slack(pa, pb, on);
   std::vector<BspVertex> candidates = ends;
   for (const Part& part : cover) candidates.insert(candidates.end(), {part.by->a, part.by->b});
-  std::vector<std::pair<double, BspVertex>> found;
+  std::vector<Near> found;
   for (const BspVertex& c : candidates) {
     double off2;
     const double t = CsgEdges::Along(PointOf(c), pa, pb, &off2);
     if (t > 0 && t < 1 && off2 <= tolerance * tolerance && !SamePosition(c, a) && !SamePosition(c, b) &&
         !InsideCover(cover, t, slack))
-      found.emplace_back(t, Inserted(a, b, t, c));
+      found.push_back({t, off2, Inserted(a, b, t, c)});
   }
-  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(found.begin(), found.end(), [](const Near& x, const Near& y) { return x.t < y.t; });
+  std::vector<Near> kept;
+  for (const Near& near : found) {
+    if (kept.empty() || kept.back().t + slack < near.t)
+      kept.push_back(near);
+    else if (near.off2 < kept.back().off2)
+      kept.back() = near;
+  }
   std::vector<BspVertex> out;
-  for (const auto& entry : found)
-    if (out.empty() || !SamePosition(out.back(), entry.second)) out.push_back(entry.second);
+  for (const Near& near : kept) out.push_back(near.corner);
   return out;
 }
 

@@ -57,7 +57,10 @@ namespace {
 // the wedge the two planes made below the step was taken for solid, removing a triangle of the
 // next box's side; two chains of unions where a thin wedge inside the result so far, between a
 // turned face's plane and a slab's crossing it at a shallow angle, ran on far past both faces
-// and was taken for empty, keeping a strip of the next box's faces inside the solid.
+// and was taken for empty, keeping a strip of the next box's faces inside the solid; a chain of
+// unions where a box's top met the target's slightly tilted top at a shallow angle, and closing
+// the crack there put two corners, one a few hundred-thousandths above the other, into one edge
+// of the top face at the same place, standing a spike of it up across a wall.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -73,7 +76,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-wedge-floor", "union-chain-cover-sheet",
                            "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
                            "union-chain-needle", "carve5-open-needle", "union-chain-open-needle",
-                           "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge"}) {
+                           "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge",
+                           "union-chain-spike"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
