@@ -13,6 +13,10 @@ namespace {
 
 double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
+// How far from where three planes meet a brush corner lying on all three may be taken for that
+// point.
+constexpr double kCornerReach = 1e-3;
+
 // Newell's sum over the corners (twice the area vector) and the corners' sum, both taken
 // relative to the first corner: small sums stay exact longer.
 void Sums(const std::vector<CsgPlaneTable::Point>& corners, double n[3], double sum[3]) {
@@ -78,6 +82,18 @@ bool CsgPlaneTable::Meet(int a, int b, int c, Point* point) const {
   const double determinant = p.n[0] * qr[0] + p.n[1] * qr[1] + p.n[2] * qr[2];
   if (std::fabs(determinant) < 1e-12) return false;
   for (int k = 0; k < 3; ++k) (*point)[k] = (p.w * qr[k] + q.w * rp[k] + r.w * pq[k]) / determinant;
+  double nearest = kCornerReach;
+  const Point met = *point;
+  for (const Point& corner : corners_) {
+    const auto holds = [&](int entry) {
+      return std::fabs(planes_[entry].Distance(corner)) <= OnPlane(planes_[entry], false);
+    };
+    if (!std::all_of(e, e + 3, holds)) continue;
+    const double d[3] = {corner[0] - met[0], corner[1] - met[1], corner[2] - met[2]};
+    if (Length(d) >= nearest) continue;
+    nearest = Length(d);
+    *point = corner;
+  }
   return true;
 }
 

@@ -64,8 +64,15 @@ class CsgPlaneTable {
   const Plane& Entry(int entry) const { return planes_[entry]; }
   // The point where three entries meet, false when they share no single point. The same three
   // entries give the same point whichever order they come in, so that a corner two polygons
-  // make by cutting each other is one point for both.
+  // make by cutting each other is one point for both. A brush corner that lies on all three
+  // (within each one's band for another brush's corners) is that point: where two of the planes
+  // cross at a very shallow angle, where they meet lies far along them from the corner, and a cut
+  // ending there would leave a strip beside the face that the corner ends.
   bool Meet(int a, int b, int c, Point* point) const;
+  // Keeps corners of a brush's polygons for Meet.
+  void AddCorners(const std::vector<Point>& corners) {
+    corners_.insert(corners_.end(), corners.begin(), corners.end());
+  }
   // How far a corner of a polygon may lie from a line it was rounded from.
   double Rounding() const { return band_; }
   // The entry turned to face along side.
@@ -73,6 +80,7 @@ class CsgPlaneTable {
 
  private:
   std::vector<Plane> planes_;
+  std::vector<Point> corners_;
   double band_;
   double margin_;
 };

@@ -257,6 +257,7 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
   for (CsgPolygon& polygon : list) {
     polygon.exact = CsgTree::Corners(polygon);
     polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);
+    planeTable->AddCorners(polygon.exact);
   }
   // A polygon without a plane (all its corners on one line), or a needle, bounds no volume;
   // as a splitter its plane could point anywhere.

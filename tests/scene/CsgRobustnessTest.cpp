@@ -52,15 +52,17 @@ namespace {
 // needle of face whose tip, welded shut, pulled a top face's corner down past a sliver beside
 // it; a chain of carves and a chain of unions each left with a needle of face reaching past the
 // faces around it farther than a weld closes, without which the brush was closed: welding its
-// open part moved the corners of a sliver beside it and turned the sliver the wrong way; a chain
-// of unions where a narrow step face lay on the plane of a slightly turned face beside it, and
-// the wedge the two planes made below the step was taken for solid, removing a triangle of the
-// next box's side; two chains of unions where a thin wedge inside the result so far, between a
-// turned face's plane and a slab's crossing it at a shallow angle, ran on far past both faces
-// and was taken for empty, keeping a strip of the next box's faces inside the solid; a chain of
-// unions where a box's top met the target's slightly tilted top at a shallow angle, and closing
-// the crack there put two corners, one a few hundred-thousandths above the other, into one edge
-// of the top face at the same place, standing a spike of it up across a wall.
+// open part moved the corners of a sliver beside it and turned the sliver the wrong way; a chain of
+// unions where a narrow step face lay on the plane of a slightly turned face beside it, and the
+// wedge the two planes made below the step was taken for solid, removing a triangle of the next
+// box's side; two chains of unions where a thin wedge inside the result so far, between a turned
+// face's plane and a slab's crossing it at a shallow angle, ran on far past both faces and was
+// taken for empty, keeping a strip of the next box's faces inside the solid; a chain of unions
+// where a box's top met the target's slightly tilted top at a shallow angle, and closing the crack
+// there put two corners, one a few hundred-thousandths above the other, into one edge of the top
+// face at the same place, standing a spike of it up across a wall; near the cube's edge, a tool's
+// side crossing the target's at a very shallow angle right at the target's edge, whose cut ended a
+// strip a ten-thousandth wide short of that edge.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -77,7 +79,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
                            "union-chain-needle", "carve5-open-needle", "union-chain-open-needle",
                            "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge",
-                           "union-chain-spike"}) {
+                           "union-chain-spike",
+                           "edge-shallow-strip"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
