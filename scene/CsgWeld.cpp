@@ -71,18 +71,19 @@ bool StaysOnFaces(const std::vector<BrushPolygon>& polygons, const BspVertex& fr
 
 // Where each corner within tolerance of an end moves: onto the first such end. A corner on no
 // open edge borders no crack: it moves only along its faces, as tilting one through a thin
-// wedge beside it would turn the wedge inside out.
-Moves Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
-              const std::vector<BspVertex>& ends, double tolerance, double on) {
-  Moves moves;
+// wedge beside it would turn the wedge inside out. A corner that moves already, or that one
+// moves onto, stays.
+void Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
+             const std::vector<BspVertex>& ends, double tolerance, double on, Moves* moves) {
   for (const BrushPolygon& polygon : polygons)
     for (const BspVertex& v : polygon.vertices) {
       const int near = Nearby(ends, PointOf(v), tolerance);
-      if (near < 0 || SamePosition(v, ends[near]) || moves.count(PositionOf(v))) continue;
+      if (near < 0 || SamePosition(v, ends[near]) || moves->count(PositionOf(v)) ||
+          std::any_of(moves->begin(), moves->end(), [&](const auto& move) { return move.second == PositionOf(v); }))
+        continue;
       if (OnOpenEdge(v, open) || StaysOnFaces(polygons, v, ends[near], on))
-        moves[PositionOf(v)] = PositionOf(ends[near]);
+        (*moves)[PositionOf(v)] = PositionOf(ends[near]);
     }
-  return moves;
 }
 
 // The corner at the place of at, its other attributes taken at t along the edge a b.
@@ -178,6 +179,55 @@ bool Needle(const BrushPolygon& polygon, double on) {
          });
 }
 
+// Whether the end only sticks out past faces that close each other: every open part of the
+// edges it ends, but a needle's, reaches it and is no longer than tolerance.
+bool Overhangs(const std::vector<BrushPolygon>& polygons, const BspVertex& end, const std::vector<Edge>& open,
+               const std::vector<Edge>& edges, double tolerance, double on) {
+  bool overhangs = false;
+  for (const Edge& edge : open) {
+    const bool atA = SamePosition(edge.a, end);
+    if ((!atA && !SamePosition(edge.b, end)) || Needle(polygons[edge.polygon], on)) continue;
+    const Point a = PointOf(edge.a), b = PointOf(edge.b);
+    const double reach = CsgEdges::Slack(a, b, tolerance);
+    for (const Part& gap : CsgEdges::Gaps(a, b, edges, on, edge.polygon)) {
+      if (gap.to - gap.from > reach || (atA ? gap.from > 0 : gap.to < 1)) return false;
+      overhangs = true;
+    }
+  }
+  return overhangs;
+}
+
+// Takes out of ends each one that only overhangs, moving it onto the nearest corner within
+// tolerance that is on no open edge, where it stays on its faces. The faces around that corner
+// close each other; moved onto the end instead, they would be pulled back over the overhang,
+// over faces beside them that were cut where they meet.
+Moves Withdraw(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
+               const std::vector<Edge>& edges, std::vector<BspVertex>* ends, double tolerance, double on) {
+  Moves moves;
+  std::vector<BspVertex> kept;
+  for (const BspVertex& end : *ends) {
+    const BspVertex* onto = nullptr;
+    double nearest = tolerance;
+    if (Overhangs(polygons, end, open, edges, tolerance, on))
+      for (const BrushPolygon& polygon : polygons)
+        for (const BspVertex& v : polygon.vertices) {
+          const Point d = CsgEdges::Minus(PointOf(v), PointOf(end));
+          const double distance = std::sqrt(CsgEdges::Dot(d, d));
+          if (SamePosition(v, end) || distance > nearest || OnOpenEdge(v, open) ||
+              !StaysOnFaces(polygons, end, v, on))
+            continue;
+          onto = &v;
+          nearest = distance;
+        }
+    if (onto)
+      moves[PositionOf(end)] = PositionOf(*onto);
+    else
+      kept.push_back(end);
+  }
+  *ends = std::move(kept);
+  return moves;
+}
+
 Point Unit(const Point& v) {
   const double length = std::sqrt(CsgEdges::Dot(v, v));
   return {v[0] / length, v[1] / length, v[2] / length};
@@ -238,7 +288,10 @@ bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, doubl
   if (open.empty()) return false;
   for (bool reached : {true, false}) {
     if (open.empty()) break;
-    CsgEdges::Move(polygons, Targets(*polygons, open, Ends(open, edges, tolerance, on, reached), tolerance, on));
+    std::vector<BspVertex> ends = Ends(open, edges, tolerance, on, reached);
+    Moves moves = Withdraw(*polygons, open, edges, &ends, tolerance, on);
+    Targets(*polygons, open, ends, tolerance, on, &moves);
+    CsgEdges::Move(polygons, moves);
     edges = CsgEdges::Of(*polygons);
     open = CsgEdges::Open(edges, on);
   }

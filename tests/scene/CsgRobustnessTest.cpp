@@ -62,7 +62,9 @@ namespace {
 // there put two corners, one a few hundred-thousandths above the other, into one edge of the top
 // face at the same place, standing a spike of it up across a wall; near the cube's edge, a tool's
 // side crossing the target's at a very shallow angle right at the target's edge, whose cut ended a
-// strip a ten-thousandth wide short of that edge.
+// strip a ten-thousandth wide short of that edge; near the cube's edge, a carve whose pieces of one
+// face overlapped along a cut at a shallow angle, where closing the corner of a side face that
+// stuck out past the trimmed pieces pulled them back over each other.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -80,7 +82,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-needle", "carve5-open-needle", "union-chain-open-needle",
                            "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge",
                            "union-chain-spike",
-                           "edge-shallow-strip"}) {
+                           "edge-shallow-strip",
+                           "edge-overhang"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
