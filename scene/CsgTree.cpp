@@ -224,6 +224,13 @@ bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shar
   return SameFacing(plane.normal, polygon.normal);
 }
 
+bool CsgTree::InFront(const CsgPolygon& polygon, const CsgPlane& plane, const Plane& face) const {
+  if (Facing(polygon, plane, true)) return true;
+  double sum = 0;
+  for (const Point& p : polygon.exact) sum += face.Distance(p);
+  return sum > 0;
+}
+
 void CsgTree::Build(BrushData* data, int count, bool many) {
   nodes.clear();
   planes.clear();
@@ -346,6 +353,8 @@ void CsgTree::BuildNode(int node, List list) {
   if (splitter < 0) return;  // an empty list: the tree has no polygon
   list[splitter].usedAsSplitter = 1;
   const CsgPlane plane = PlaneOf(list[splitter]);
+  Plane face;
+  CsgPlaneTable::Fit(list[splitter].exact, &face);
   nodes[node].plane = static_cast<int>(planes.size());
   planes.push_back(plane);
 
@@ -356,7 +365,7 @@ void CsgTree::BuildNode(int node, List list) {
       case kBack: back.push_back(std::move(polygon)); break;
       case kOn:
         if (!Facing(polygon, plane, true)) {
-          back.push_back(std::move(polygon));
+          (InFront(polygon, plane, face) ? front : back).push_back(std::move(polygon));
           break;
         }
         // A face lying on the splitter and facing its way has had its split made here, even

@@ -134,6 +134,11 @@ class CsgTree {
   // say, and faces as its entry says.
   Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const;
   bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
+  // Whether a polygon of this tree on a node's plane goes in front of it. One facing the same
+  // way does. One facing the other way goes to the side of the splitter's own face it lies on:
+  // two faces facing each other across a crack each bound the solid beyond the other, and two
+  // faces facing apart across a sheet each bound the space beyond the other.
+  bool InFront(const CsgPolygon& polygon, const CsgPlane& plane, const CsgPlaneTable::Plane& face) const;
   // Within what distance of the splitter a corner of the polygon counts as on it: the
   // splitter's band widened by how far the polygon's own plane strays from flat. Two faces
   // then take each other as on their plane alike, whichever of them splits, and a face cannot

@@ -64,7 +64,9 @@ namespace {
 // side crossing the target's at a very shallow angle right at the target's edge, whose cut ended a
 // strip a ten-thousandth wide short of that edge; near the cube's edge, a carve whose pieces of one
 // face overlapped along a cut at a shallow angle, where closing the corner of a side face that
-// stuck out past the trimmed pieces pulled them back over each other.
+// stuck out past the trimmed pieces pulled them back over each other; a chain of unions with two
+// faces a rounding apart facing each other across a crack, where the tree took the solid behind one
+// of them for empty.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -83,7 +85,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge",
                            "union-chain-spike",
                            "edge-shallow-strip",
-                           "edge-overhang"}) {
+                           "edge-overhang",
+                           "union-chain-crack-walls"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
