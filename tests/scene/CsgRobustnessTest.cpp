@@ -83,9 +83,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-thick-end", "edge-floor-cover-bend", "union-chain-layered-needle",
                            "union-chain-needle", "carve5-open-needle", "union-chain-open-needle",
                            "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge",
-                           "union-chain-spike",
-                           "edge-shallow-strip",
-                           "edge-overhang",
+                           "union-chain-spike", "edge-shallow-strip", "edge-overhang",
                            "union-chain-crack-walls"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
