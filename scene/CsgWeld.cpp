@@ -72,18 +72,27 @@ bool StaysOnFaces(const std::vector<BrushPolygon>& polygons, const BspVertex& fr
 // Where each corner within tolerance of an end moves: onto the first such end. A corner on no
 // open edge borders no crack: it moves only along its faces, as tilting one through a thin
 // wedge beside it would turn the wedge inside out. A corner that moves already, or that one
-// moves onto, stays.
+// moves onto, stays. Ends that no open part reaches (reached false) bound no crack either: one
+// that a corner of an open edge reaches only off its faces lies across the thick end of a thin
+// wedge from it, and takes no corner at all.
 void Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
-             const std::vector<BspVertex>& ends, double tolerance, double on, Moves* moves) {
+             const std::vector<BspVertex>& ends, double tolerance, double on, bool reached, Moves* moves) {
+  Moves found;
+  std::vector<bool> across(ends.size(), false);
   for (const BrushPolygon& polygon : polygons)
     for (const BspVertex& v : polygon.vertices) {
       const int near = Nearby(ends, PointOf(v), tolerance);
-      if (near < 0 || SamePosition(v, ends[near]) || moves->count(PositionOf(v)) ||
+      if (near < 0 || SamePosition(v, ends[near]) || moves->count(PositionOf(v)) || found.count(PositionOf(v)) ||
           std::any_of(moves->begin(), moves->end(), [&](const auto& move) { return move.second == PositionOf(v); }))
         continue;
-      if (OnOpenEdge(v, open) || StaysOnFaces(polygons, v, ends[near], on))
-        (*moves)[PositionOf(v)] = PositionOf(ends[near]);
+      const bool along = StaysOnFaces(polygons, v, ends[near], on);
+      const bool onOpen = OnOpenEdge(v, open);
+      if (!reached && onOpen && !along) across[near] = true;
+      if (onOpen || along) found[PositionOf(v)] = PositionOf(ends[near]);
     }
+  for (size_t i = 0; i < ends.size(); ++i)
+    if (across[i]) std::erase_if(found, [&](const auto& move) { return move.second == PositionOf(ends[i]); });
+  moves->insert(found.begin(), found.end());
 }
 
 // The corner at the place of at, its other attributes taken at t along the edge a b.
@@ -93,10 +102,10 @@ BspVertex Inserted(const BspVertex& a, const BspVertex& b, double t, const BspVe
   return v;
 }
 
-// Whether t lies inside one of the covered parts, farther than slack from its ends.
-bool InsideCover(const std::vector<Part>& cover, double t, double slack) {
-  return std::any_of(cover.begin(), cover.end(),
-                     [&](const Part& part) { return part.from + slack < t && t < part.to - slack; });
+// Whether t lies in one of the open parts, or within slack of one.
+bool BesideGap(const std::vector<Part>& gaps, double t, double slack) {
+  return std::any_of(gaps.begin(), gaps.end(),
+                     [&](const Part& gap) { return gap.from - slack <= t && t <= gap.to + slack; });
 }
 
 // A corner that may go into an edge: t along it, off2 its distance from the edge's line
@@ -109,15 +118,17 @@ struct Near {
 // The corners that may close the open part of the edge a b, in order along it and each only
 // once: the ends within tolerance of its line, and the corners of the edges covering the rest
 // of it, where the open part begins and ends. A corner beside a part that edges running the
-// other way already close belongs to some other crack: put in there it would lift the edge
-// off its face and fold the face over its neighbour. Of corners at one place along the edge
-// only the one nearest its line goes in: two there, one above the other, would bend the edge
-// out to the far one and back, a spike of face standing across the face's plane.
+// other way already close, even at the edge's own end, belongs to some other crack: put in
+// there it would lift the edge off its face and fold the face over its neighbour, or bend the
+// face of a thin wedge onto the corner across its thick end. Of corners at one place along the
+// edge only the one nearest its line goes in: two there, one above the other, would bend the
+// edge out to the far one and back, a spike of face standing across the face's plane.
 std::vector<BspVertex> Beside(const BspVertex& a, const BspVertex& b, const std::vector<BspVertex>& ends,
                               const std::vector<Edge>& edges, double tolerance, double on) {
   const Point pa = PointOf(a), pb = PointOf(b);
   const std::vector<Part> cover = CsgEdges::Cover(pa, pb, edges, on);
   const double slack = CsgEdges::Slack(pa, pb, on);
+  const std::vector<Part> gaps = CsgEdges::Gaps(pa, pb, edges, on);
   std::vector<BspVertex> candidates = ends;
   for (const Part& part : cover) candidates.insert(candidates.end(), {part.by->a, part.by->b});
   std::vector<Near> found;
@@ -125,7 +136,7 @@ std::vector<BspVertex> Beside(const BspVertex& a, const BspVertex& b, const std:
     double off2;
     const double t = CsgEdges::Along(PointOf(c), pa, pb, &off2);
     if (t > 0 && t < 1 && off2 <= tolerance * tolerance && !SamePosition(c, a) && !SamePosition(c, b) &&
-        !InsideCover(cover, t, slack))
+        BesideGap(gaps, t, slack))
       found.push_back({t, off2, Inserted(a, b, t, c)});
   }
   std::sort(found.begin(), found.end(), [](const Near& x, const Near& y) { return x.t < y.t; });
@@ -290,7 +301,7 @@ bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, doubl
     if (open.empty()) break;
     std::vector<BspVertex> ends = Ends(open, edges, tolerance, on, reached);
     Moves moves = Withdraw(*polygons, open, edges, &ends, tolerance, on);
-    Targets(*polygons, open, ends, tolerance, on, &moves);
+    Targets(*polygons, open, ends, tolerance, on, reached, &moves);
     CsgEdges::Move(polygons, moves);
     edges = CsgEdges::Of(*polygons);
     open = CsgEdges::Open(edges, on);

@@ -10,7 +10,8 @@
 // distance of an open edge's end moves onto it (one on no open edge only along its faces; an
 // end that only sticks out past faces closing each other goes back onto their corner instead),
 // the ends that the open parts reach first and the far ends of open edges only where edges
-// are left open; an end lying that close beside the open part of an open edge, or a corner
+// are left open, and only those that every corner of an open edge near them reaches along its
+// faces; an end lying that close beside the open part of an open edge, or a corner
 // where that part meets edges closing the rest, is put into that edge. No corner moves by more
 // than the weld distance. A face narrower than the closing distance goes first where every
 // edge is closed without it: where it left edges open, or where it lies as a second layer over
