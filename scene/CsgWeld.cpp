@@ -258,10 +258,11 @@ bool Layered(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
   });
 }
 
-// Drops polygon i where it is a needle and the brush is closed without it: in a brush closed
-// with it too, only where it is layered.
+// Drops polygon i where the brush is closed without it: in a brush closed with it too, only
+// where it is a layered needle. In a brush it leaves open, any face goes that way: edges of
+// other faces already close all of its closed edges, and it bounds nothing.
 bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool closed) {
-  if (!Needle((*polygons)[i], on) || (closed && !Layered(*polygons, i, on))) return false;
+  if (closed && (!Needle((*polygons)[i], on) || !Layered(*polygons, i, on))) return false;
   std::vector<BrushPolygon> without = *polygons;
   without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
   if (!CsgEdges::Open(CsgEdges::Of(without), on).empty()) return false;
@@ -269,8 +270,9 @@ bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool c
   return true;
 }
 
-// Drops each needle whose edges are all closed without it, where it left some open or lies as
-// a second layer over faces that close each other; the brush is then closed. A needle that
+// Drops each face whose edges are all closed without it, where it left some open, and each
+// needle that lies as a second layer over faces that close each other; the brush is then
+// closed. A needle that
 // alone keeps edges open would have its tip welded shut, pulling the corners of broad faces
 // around it off their planes; one layered over a seam, trimmed where it lay over one of the
 // faces, would be left folded over the other. A needle between faces that turn away from it,

@@ -13,9 +13,9 @@
 // are left open, and only those that every corner of an open edge near them reaches along its
 // faces; an end lying that close beside the open part of an open edge, or a corner
 // where that part meets edges closing the rest, is put into that edge. No corner moves by more
-// than the weld distance. A face narrower than the closing distance goes first where every
-// edge is closed without it: where it left edges open, or where it lies as a second layer over
-// faces that close each other and face its way. Otherwise a brush whose edges are all closed
+// than the weld distance. A face that left edges open goes first where every edge is closed
+// without it, and so does one narrower than the closing distance that lies as a second layer
+// over faces that close each other and face its way. Otherwise a brush whose edges are all closed
 // is left exactly as it is.
 class CsgWeld {
  public:

@@ -68,7 +68,12 @@ namespace {
 // faces a rounding apart facing each other across a crack, where the tree took the solid behind one
 // of them for empty; a chain of carves and a chain of unions each leaving a wedge under two ten-
 // thousandths thick whose crack at the thin end was still open after the ends reached from it were
-// made one, so that the corners of its thick end were made one too and its faces left as a sheet.
+// made one, so that the corners of its thick end were made one too and its faces left as a sheet; a
+// chain of carves and a chain of unions each leaving a wedge under two ten-thousandths thick whose
+// crack at the thin end was still open after the ends reached from it were made one, so that the
+// corners of its thick end were made one too and its faces left as a sheet; a chain of unions left
+// with a tab of face half a thousandth wide, two of its edges open, where the faces around it
+// closed each other without it.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -87,7 +92,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-step-wedge", "union-chain-empty-wedge", "union-chain-inside-wedge",
                            "union-chain-spike", "edge-shallow-strip", "edge-overhang",
                            "union-chain-crack-walls",
-                           "carve5-crushed-wedge", "union-chain-crushed-wedge"}) {
+                           "carve5-crushed-wedge", "union-chain-crushed-wedge",
+                           "union-chain-stray-tab"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
