@@ -75,6 +75,9 @@ class CsgPlaneTable {
   }
   // How far a corner of a polygon may lie from a line it was rounded from.
   double Rounding() const { return band_; }
+  // How far a point of the other brush may lie from a plane without flat thickness and count
+  // as on it.
+  double Margin() const { return margin_; }
   // The entry turned to face along side.
   Plane Oriented(int entry, int side) const { return side < 0 ? planes_[entry].Flipped() : planes_[entry]; }
 

@@ -210,7 +210,8 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
 
 double CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
   const bool strays = shared && polygon.plane >= 0;
-  return planeTable->OnPlane(splitter, own) + (strays ? planeTable->Entry(polygon.plane).thickness : 0);
+  const double stray = strays ? planeTable->Entry(polygon.plane).thickness : 0;
+  return (own ? planeTable->OnPlane(splitter, true) : planeTable->Margin()) + stray;
 }
 
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {

@@ -139,10 +139,13 @@ class CsgTree {
   // two faces facing each other across a crack each bound the solid beyond the other, and two
   // faces facing apart across a sheet each bound the space beyond the other.
   bool InFront(const CsgPolygon& polygon, const CsgPlane& plane, const CsgPlaneTable::Plane& face) const;
-  // Within what distance of the splitter a corner of the polygon counts as on it: the
-  // splitter's band widened by how far the polygon's own plane strays from flat. Two faces
-  // then take each other as on their plane alike, whichever of them splits, and a face cannot
-  // be dropped as lying on the other while the other is kept as lying behind it.
+  // Within what distance of the splitter a corner of the polygon counts as on it: how far the
+  // polygon's own plane strays from flat, widened by the splitter's band for a face of the same
+  // brush (own), by no more than the margin for a face of the other brush. The splitter's own
+  // face, where it reaches well past the polygon's plane, is cut at its exact crossing with
+  // it; counted as on within the splitter's thickness too, the polygon would be kept whole
+  // across a strip beside that crossing where the splitter's face lies behind it and is
+  // dropped, and an edge would be left open along the crossing.
   double Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
   int NewNode();
   int NewLeaf(List& list);

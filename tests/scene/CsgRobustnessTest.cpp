@@ -73,7 +73,9 @@ namespace {
 // crack at the thin end was still open after the ends reached from it were made one, so that the
 // corners of its thick end were made one too and its faces left as a sheet; a chain of unions left
 // with a tab of face half a thousandth wide, two of its edges open, where the faces around it
-// closed each other without it.
+// closed each other without it; near the cube's edge, a tool's floor resting on the target's top
+// and dipping below it by a few millionths at one corner, where the floor was cut along its
+// crossing with the top while the top was kept whole, leaving the crossing open.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -93,7 +95,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-spike", "edge-shallow-strip", "edge-overhang",
                            "union-chain-crack-walls",
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
-                           "union-chain-stray-tab"}) {
+                           "union-chain-stray-tab", "edge-floor-dip-corner"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
