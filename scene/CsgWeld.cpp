@@ -286,6 +286,33 @@ bool DropNeedles(std::vector<BrushPolygon>* polygons, double on, bool closed) {
   return dropped;
 }
 
+// The number of the open edges that belong to polygon i.
+size_t OpenOf(const std::vector<Edge>& open, size_t i) {
+  return static_cast<size_t>(
+      std::count_if(open.begin(), open.end(), [&](const Edge& edge) { return edge.polygon == static_cast<int>(i); }));
+}
+
+// Drops together the faces that leave edges open and open no edge of the others by going, where
+// the brush is closed without them all. Two thin caps, each sticking out past the faces it lies
+// across, leave edges open one beside the other: neither goes alone, as the other's edges stay
+// open, and welding the caps shut would crush the thin wedges they end.
+bool DropSpares(std::vector<BrushPolygon>* polygons, const std::vector<Edge>& open, double on) {
+  std::vector<bool> spare(polygons->size(), false);
+  for (size_t i = 0; i < polygons->size(); ++i) {
+    const size_t own = OpenOf(open, i);
+    if (own == 0) continue;
+    std::vector<BrushPolygon> without = *polygons;
+    without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+    spare[i] = CsgEdges::Open(CsgEdges::Of(without), on).size() == open.size() - own;
+  }
+  std::vector<BrushPolygon> kept;
+  for (size_t i = 0; i < polygons->size(); ++i)
+    if (!spare[i]) kept.push_back((*polygons)[i]);
+  if (kept.size() == polygons->size() || !CsgEdges::Open(CsgEdges::Of(kept), on).empty()) return false;
+  *polygons = std::move(kept);
+  return true;
+}
+
 }  // namespace
 
 // Ends are made one first: those that the open parts reach, and where that leaves edges open,
@@ -299,6 +326,7 @@ bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, doubl
   // A needle whose going leaves every edge closed goes before any corner moves.
   if (DropNeedles(polygons, on, open.empty())) return !open.empty();
   if (open.empty()) return false;
+  if (DropSpares(polygons, open, on)) return true;
   for (bool reached : {true, false}) {
     if (open.empty()) break;
     std::vector<BspVertex> ends = Ends(open, edges, tolerance, on, reached);

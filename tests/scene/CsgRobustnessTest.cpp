@@ -75,7 +75,10 @@ namespace {
 // with a tab of face half a thousandth wide, two of its edges open, where the faces around it
 // closed each other without it; near the cube's edge, a tool's floor resting on the target's top
 // and dipping below it by a few millionths at one corner, where the floor was cut along its
-// crossing with the top while the top was kept whole, leaving the crossing open.
+// crossing with the top while the top was kept whole, leaving the crossing open; a chain of carves
+// leaving a sheet a hundred-thousandth thick whose two thin caps each stuck out past the corner
+// where the sheet's faces met, so that neither cap could go while the other kept edges open, and
+// the sheet was welded shut and turned over.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -95,7 +98,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-spike", "edge-shallow-strip", "edge-overhang",
                            "union-chain-crack-walls",
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
-                           "union-chain-stray-tab", "edge-floor-dip-corner"}) {
+                           "union-chain-stray-tab", "edge-floor-dip-corner",
+                           "carve5-twin-caps"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
