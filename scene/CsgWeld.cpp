@@ -272,11 +272,11 @@ bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool c
 
 // Drops each face whose edges are all closed without it, where it left some open, and each
 // needle that lies as a second layer over faces that close each other; the brush is then
-// closed. A needle that
-// alone keeps edges open would have its tip welded shut, pulling the corners of broad faces
-// around it off their planes; one layered over a seam, trimmed where it lay over one of the
-// faces, would be left folded over the other. A needle between faces that turn away from it,
-// in a closed brush, is the side of a slab thinner than on and stays. True when one went.
+// closed. A needle that alone keeps edges open would have its tip welded shut, pulling the
+// corners of broad faces around it off their planes; one layered over a seam, trimmed where it
+// lay over one of the faces, would be left folded over the other. A needle between faces that
+// turn away from it, in a closed brush, is the side of a slab thinner than on and stays. True
+// when one went.
 bool DropNeedles(std::vector<BrushPolygon>* polygons, double on, bool closed) {
   bool dropped = false;
   size_t i = 0;
