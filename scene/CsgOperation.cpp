@@ -53,8 +53,11 @@ constexpr double kClosed = 1e-4;
 constexpr double kWeld = 3e-4;
 // Where a sliver of face is left uncovered, the corners around it may lie further apart.
 constexpr double kGap = 1e-3;
-// A piece of face this far from every face of the other brush lies clearly on one side of it.
-constexpr double kClear = 1e-3;
+// A piece of face this far from every face of the other brush lies clearly on one side of it:
+// the winding number of that brush's surface tells which, as a crack up to kClosed wide that
+// the surface may keep changes it by well under a half at a point twice as far off. Strips a
+// few ten-thousandths thick in a thin wedge cell of the tree are judged that way too.
+constexpr double kClear = 2 * kClosed;
 
 CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
 
