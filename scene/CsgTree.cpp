@@ -33,6 +33,11 @@ CsgTree::Side SideOf(double distance, double on) {
 
 using Point = CsgPlaneTable::Point;
 
+// Two planes whose normals make at least this cosine face nearly one way.
+constexpr double kAlong = 0.999;
+
+double Cosine(const Plane& a, const Plane& b) { return a.n[0] * b.n[0] + a.n[1] * b.n[1] + a.n[2] * b.n[2]; }
+
 CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, double tolerance) {
   int front = 0, back = 0, on = 0;
   const int n = static_cast<int>(corners.size());
@@ -211,7 +216,9 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
 double CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
   const bool strays = shared && polygon.plane >= 0;
   const double stray = strays ? planeTable->Entry(polygon.plane).thickness : 0;
-  return (own ? planeTable->OnPlane(splitter, true) : planeTable->Margin()) + stray;
+  if (!own) return planeTable->Margin() + stray;
+  const bool along = strays && Cosine(planeTable->Oriented(polygon.plane, polygon.planeSide), splitter) >= kAlong;
+  return planeTable->OnPlane(splitter, true) + stray + (along ? planeTable->Rounding() : 0);
 }
 
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {

@@ -145,7 +145,12 @@ class CsgTree {
   // face, where it reaches well past the polygon's plane, is cut at its exact crossing with
   // it; counted as on within the splitter's thickness too, the polygon would be kept whole
   // across a strip beside that crossing where the splitter's face lies behind it and is
-  // dropped, and an edge would be left open along the crossing.
+  // dropped, and an edge would be left open along the crossing. A face of the same brush facing
+  // nearly the splitter's way is on it within one rounding more: a corner an earlier step cut
+  // lies a rounding off the edge it was cut on, which lies a rounding off its face. Left just
+  // behind the splitter, a narrow piece of the face would split again there by a plane fitted to
+  // its few corners and turned slightly, and the wedge between the two planes, running on far
+  // past the piece, would be taken for empty.
   double Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
   int NewNode();
   int NewLeaf(List& list);

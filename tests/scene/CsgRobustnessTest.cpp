@@ -80,7 +80,10 @@ namespace {
 // where the sheet's faces met, so that neither cap could go while the other kept edges open, and
 // the sheet was welded shut and turned over; a chain of unions whose result so far held a wedge
 // half a thousandth thick between two nearly coplanar floors, taken for empty by its tree, which
-// kept strips of the next box's faces inside it.
+// kept strips of the next box's faces inside it; two chains of unions where a narrow piece of a
+// face, its corners a little more than a rounding off the plane of the rest of the face, split
+// again by a plane fitted to it and turned slightly, and a sliver of the next box's face in the
+// wedge between the two planes was kept inside the solid.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -101,7 +104,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-crack-walls",
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
                            "union-chain-stray-tab", "edge-floor-dip-corner",
-                           "carve5-twin-caps", "union-chain-thin-strips"}) {
+                           "carve5-twin-caps", "union-chain-thin-strips",
+                           "union-chain-narrow-piece", "union-chain-narrow-triangle"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
