@@ -78,7 +78,10 @@ namespace {
 // crossing with the top while the top was kept whole, leaving the crossing open; a chain of carves
 // leaving a sheet a hundred-thousandth thick whose two thin caps each stuck out past the corner
 // where the sheet's faces met, so that neither cap could go while the other kept edges open, and
-// the sheet was welded shut and turned over.
+// the sheet was welded shut and turned over; two chains of unions, each left closed with a needle
+// of face that the faces around it closed each other without: one, of a box's turned top, lay over
+// the target's top beside where the two crossed, and one, of a box's side, hung on below the edge
+// where the side met the target's top.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -99,7 +102,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-crack-walls",
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
                            "union-chain-stray-tab", "edge-floor-dip-corner",
-                           "carve5-twin-caps"}) {
+                           "carve5-twin-caps", "union-chain-needle-over-face",
+                           "union-chain-needle-past-seam"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
