@@ -258,11 +258,65 @@ bool Layered(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
   });
 }
 
+// The point t along the segment a b.
+Point At(const Point& a, const Point& b, double t) {
+  return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+}
+
+// How far the edge that closes the middle of a part of one edge lies from another edge,
+// squared.
+double Offset(const Edge& closed, const Part& part, const Edge& side) {
+  const Point c = PointOf(part.by->a), d = PointOf(part.by->b);
+  const Point middle = At(PointOf(closed.a), PointOf(closed.b), (part.from + part.to) / 2);
+  double off2;
+  const Point by = At(c, d, CsgEdges::Along(middle, c, d, &off2));
+  const Point a = PointOf(side.a), b = PointOf(side.b);
+  const Point off = CsgEdges::Minus(by, At(a, b, std::clamp(CsgEdges::Along(by, a, b, &off2), 0.0, 1.0)));
+  return CsgEdges::Dot(off, off);
+}
+
+// The sides of polygon i: its edges longer than on and at least half as long as its longest.
+std::vector<Edge> Sides(const std::vector<Edge>& edges, size_t i, double on) {
+  auto length2 = [](const Edge& edge) {
+    const Point d = CsgEdges::Minus(PointOf(edge.b), PointOf(edge.a));
+    return CsgEdges::Dot(d, d);
+  };
+  double longest2 = 0;
+  for (const Edge& edge : edges)
+    if (edge.polygon == static_cast<int>(i)) longest2 = std::max(longest2, length2(edge));
+  std::vector<Edge> sides;
+  for (const Edge& edge : edges)
+    if (edge.polygon == static_cast<int>(i) && length2(edge) > on * on && 4 * length2(edge) >= longest2)
+      sides.push_back(edge);
+  return sides;
+}
+
+// Whether a face closing most of one side of polygon i runs along another of its sides, under a
+// tenth as far from it as from the side it closes: the polygon lies over that face, or hangs on
+// past the seam where that face meets its neighbour, and bounds nothing. Only its sides count,
+// not its ends, and only faces that are no needles themselves: near a needle's end, and along
+// another needle, any edge passing by lies within on of both sides.
+bool Overlaps(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
+  const std::vector<Edge> edges = CsgEdges::Of(polygons);
+  const std::vector<Edge> sides = Sides(edges, i, on);
+  for (const Edge& closed : sides) {
+    for (const Part& part : CsgEdges::Cover(PointOf(closed.a), PointOf(closed.b), edges, on, closed.polygon)) {
+      if (part.to - part.from <= 0.5 || Needle(polygons[part.by->polygon], on)) continue;
+      const double own = Offset(closed, part, closed);
+      for (const Edge& side : sides)
+        if (side.index != closed.index && 100 * Offset(closed, part, side) < own) return true;
+    }
+  }
+  return false;
+}
+
 // Drops polygon i where the brush is closed without it: in a brush closed with it too, only
-// where it is a layered needle. In a brush it leaves open, any face goes that way: edges of
-// other faces already close all of its closed edges, and it bounds nothing.
+// where it is a needle that is layered or overlaps a face. In a brush it leaves open, any face
+// goes that way: edges of other faces already close all of its closed edges, and it bounds
+// nothing.
 bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool closed) {
-  if (closed && (!Needle((*polygons)[i], on) || !Layered(*polygons, i, on))) return false;
+  if (closed && (!Needle((*polygons)[i], on) || !(Layered(*polygons, i, on) || Overlaps(*polygons, i, on))))
+    return false;
   std::vector<BrushPolygon> without = *polygons;
   without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
   if (!CsgEdges::Open(CsgEdges::Of(without), on).empty()) return false;
@@ -271,12 +325,12 @@ bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool c
 }
 
 // Drops each face whose edges are all closed without it, where it left some open, and each
-// needle that lies as a second layer over faces that close each other; the brush is then
-// closed. A needle that alone keeps edges open would have its tip welded shut, pulling the
-// corners of broad faces around it off their planes; one layered over a seam, trimmed where it
-// lay over one of the faces, would be left folded over the other. A needle between faces that
-// turn away from it, in a closed brush, is the side of a slab thinner than on and stays. True
-// when one went.
+// needle that lies as a second layer over faces that close each other, or over a face or past
+// its seam with another; the brush is then closed. A needle that alone keeps edges open would
+// have its tip welded shut, pulling the corners of broad faces around it off their planes; one
+// layered over a seam, trimmed where it lay over one of the faces, would be left folded over the
+// other. A needle between faces that turn away from it, in a closed brush, is the side of a slab
+// thinner than on and stays. True when one went.
 bool DropNeedles(std::vector<BrushPolygon>* polygons, double on, bool closed) {
   bool dropped = false;
   size_t i = 0;

@@ -83,7 +83,10 @@ namespace {
 // kept strips of the next box's faces inside it; two chains of unions where a narrow piece of a
 // face, its corners a little more than a rounding off the plane of the rest of the face, split
 // again by a plane fitted to it and turned slightly, and a sliver of the next box's face in the
-// wedge between the two planes was kept inside the solid.
+// wedge between the two planes was kept inside the solid; two chains of unions, each left closed
+// with a needle of face that the faces around it closed each other without: one, of a box's turned
+// top, lay over the target's top beside where the two crossed, and one, of a box's side, hung on
+// below the edge where the side met the target's top.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -105,7 +108,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
                            "union-chain-stray-tab", "edge-floor-dip-corner",
                            "carve5-twin-caps", "union-chain-thin-strips",
-                           "union-chain-narrow-piece", "union-chain-narrow-triangle"}) {
+                           "union-chain-narrow-piece", "union-chain-narrow-triangle",
+                           "union-chain-needle-over-face", "union-chain-needle-past-seam"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

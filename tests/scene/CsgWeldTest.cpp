@@ -152,6 +152,29 @@ TEST(CsgWeld, DropsANeedleLayeredOverASeamButNotTheSideOfASlab) {
   EXPECT_TRUE(SameBytes(after, slab));
 }
 
+// A needle along the seam of the split top that lies over the right half for the seam's whole
+// length, its ends on the walls' edges: the right half's edge closing its far side runs along its
+// near side, and it goes. A strip as narrow between two parts of the top, each of whose edges
+// runs along the side it closes, is part of the top and stays.
+TEST(CsgWeld, DropsANeedleLyingOverAFaceButNotAStripBetweenTwo) {
+  const float w = 5e-5f;
+  const Vector3 up(0, 0, 1);
+  const std::vector<BrushPolygon> split = SplitTop(1);
+  std::vector<BrushPolygon> over = split;
+  over.push_back(shapes::Polygon(
+      {Vector3(0.5f, 0, 1), Vector3(0.5f + w, 0, 1), Vector3(0.5f + w, 1, 1), Vector3(0.5f, 1, 1)}, up));
+  CsgWeld::Close(&over, kWeld, kClosed);
+  EXPECT_TRUE(SameBytes(over, split));
+  std::vector<BrushPolygon> strip = split;
+  strip.back() = shapes::Polygon(
+      {Vector3(0.5f + w, 0, 1), Vector3(1, 0, 1), Vector3(1, 1, 1), Vector3(0.5f + w, 1, 1)}, up);
+  strip.push_back(shapes::Polygon(
+      {Vector3(0.5f, 0, 1), Vector3(0.5f + w, 0, 1), Vector3(0.5f + w, 1, 1), Vector3(0.5f, 1, 1)}, up));
+  std::vector<BrushPolygon> after = strip;
+  CsgWeld::Close(&after, kWeld, kClosed);
+  EXPECT_TRUE(SameBytes(after, strip));
+}
+
 // A wedge five hundred-thousandths thick whose end cap runs on along its floor's edge past its
 // tip by 0.004, more than the weld can close: the brush is closed without the cap, the wedge's
 // open end being narrower than the closing distance, and the cap goes rather than the corners
