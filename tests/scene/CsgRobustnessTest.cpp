@@ -78,7 +78,10 @@ namespace {
 // crossing with the top while the top was kept whole, leaving the crossing open; a chain of carves
 // leaving a sheet a hundred-thousandth thick whose two thin caps each stuck out past the corner
 // where the sheet's faces met, so that neither cap could go while the other kept edges open, and
-// the sheet was welded shut and turned over.
+// the sheet was welded shut and turned over; a chain of carves where a cut crossed the thin edge
+// of a wedge between faces turned a thousandth apart at the point where their planes met, a few
+// millionths off the edge, so that the cut piece of the floor parted from the rest of it and a
+// sliver of floor was left facing the wrong way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -99,7 +102,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-crack-walls",
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
                            "union-chain-stray-tab", "edge-floor-dip-corner",
-                           "carve5-twin-caps"}) {
+                           "carve5-twin-caps", "carve5-shallow-edge"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
