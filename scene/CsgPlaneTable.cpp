@@ -17,6 +17,13 @@ double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + 
 // point.
 constexpr double kCornerReach = 1e-3;
 
+// Planes whose normals' cosine is at least this (or at most its negative) face nearly one way.
+constexpr double kParallel = 0.999;
+
+double Cosine(const CsgPlaneTable::Plane& p, const CsgPlaneTable::Plane& q) {
+  return p.n[0] * q.n[0] + p.n[1] * q.n[1] + p.n[2] * q.n[2];
+}
+
 // Newell's sum over the corners (twice the area vector) and the corners' sum, both taken
 // relative to the first corner: small sums stay exact longer.
 void Sums(const std::vector<CsgPlaneTable::Point>& corners, double n[3], double sum[3]) {
@@ -63,7 +70,9 @@ CsgPlaneTable::Plane CsgPlaneTable::Through(const Vector3& point, const Vector3&
   return plane;
 }
 
-bool CsgPlaneTable::Meet(int a, int b, int c, Point* point) const {
+bool CsgPlaneTable::Parallel(const Plane& p, const Plane& q) { return std::fabs(Cosine(p, q)) >= kParallel; }
+
+bool CsgPlaneTable::Meet(int a, int b, int c, Point* point, bool* atCorner) const {
   int e[3] = {a, b, c};
   std::sort(e, e + 3);
   if (e[0] == e[1] || e[1] == e[2]) return false;
@@ -84,6 +93,7 @@ bool CsgPlaneTable::Meet(int a, int b, int c, Point* point) const {
   for (int k = 0; k < 3; ++k) (*point)[k] = (p.w * qr[k] + q.w * rp[k] + r.w * pq[k]) / determinant;
   double nearest = kCornerReach;
   const Point met = *point;
+  if (atCorner) *atCorner = false;
   for (const Point& corner : corners_) {
     const auto holds = [&](int entry) {
       return std::fabs(planes_[entry].Distance(corner)) <= OnPlane(planes_[entry], false);
@@ -93,6 +103,7 @@ bool CsgPlaneTable::Meet(int a, int b, int c, Point* point) const {
     if (Length(d) >= nearest) continue;
     nearest = Length(d);
     *point = corner;
+    if (atCorner) *atCorner = true;
   }
   return true;
 }
@@ -103,14 +114,13 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
   if (!Fit(corners, &own)) return -1;
   for (size_t e = 0; e < planes_.size(); ++e) {
     const Plane& entry = planes_[e];
-    const double cosine = own.n[0] * entry.n[0] + own.n[1] * entry.n[1] + own.n[2] * entry.n[2];
     // A sliver can have every corner near a plane it is not parallel to.
-    if (std::fabs(cosine) < 0.999) continue;
+    if (!Parallel(own, entry)) continue;
     bool holds = true;
     for (size_t i = 0; i < corners.size() && holds; ++i)
       holds = std::fabs(entry.Distance(corners[i])) <= OnPlane(entry, true) + own.thickness;
     if (!holds) continue;
-    *side = cosine < 0 ? -1 : 1;
+    *side = Cosine(own, entry) < 0 ? -1 : 1;
     return static_cast<int>(e);
   }
   planes_.push_back(own);
@@ -121,8 +131,7 @@ int CsgPlaneTable::FindAcross(const Point& a, const Point& b, int polygon) {
   const Plane& face = planes_[polygon];
   for (size_t e = 0; e < planes_.size(); ++e) {
     const Plane& entry = planes_[e];
-    const double cosine = face.n[0] * entry.n[0] + face.n[1] * entry.n[1] + face.n[2] * entry.n[2];
-    if (std::fabs(cosine) >= 0.999) continue;
+    if (Parallel(face, entry)) continue;
     const double on = OnPlane(entry, true);
     if (std::fabs(entry.Distance(a)) <= on && std::fabs(entry.Distance(b)) <= on) return static_cast<int>(e);
   }

@@ -67,8 +67,11 @@ class CsgPlaneTable {
   // make by cutting each other is one point for both. A brush corner that lies on all three
   // (within each one's band for another brush's corners) is that point: where two of the planes
   // cross at a very shallow angle, where they meet lies far along them from the corner, and a cut
-  // ending there would leave a strip beside the face that the corner ends.
-  bool Meet(int a, int b, int c, Point* point) const;
+  // ending there would leave a strip beside the face that the corner ends. *atCorner, when given,
+  // tells whether the point is such a corner.
+  bool Meet(int a, int b, int c, Point* point, bool* atCorner = nullptr) const;
+  // Whether two planes face nearly along or against each other.
+  static bool Parallel(const Plane& p, const Plane& q);
   // Keeps corners of a brush's polygons for Meet.
   void AddCorners(const std::vector<Point>& corners) {
     corners_.insert(corners_.end(), corners.begin(), corners.end());

@@ -103,8 +103,17 @@ bool MetCrossing(const CsgPolygon& polygon, int edge, const Point& pa, const Poi
       polygon.edgePlanes[edge] < 0)
     return false;
   Point met;
-  if (!cut.table->Meet(polygon.plane, polygon.edgePlanes[edge], cut.entry, &met) ||
+  bool corner = false;
+  if (!cut.table->Meet(polygon.plane, polygon.edgePlanes[edge], cut.entry, &met, &corner) ||
       !OnSegment(met, pa, pb, 16 * cut.table->Rounding()))
+    return false;
+  // Where the polygon's face and the face along the edge are turned only slightly apart, the
+  // point where their planes meet strays across the edge by the planes' rounding over the angle
+  // between them: the cut would end off the edge, and this piece's side would part from the rest
+  // of the edge, still held by pieces the cut did not reach. There only a brush corner on all
+  // three planes is taken; otherwise the edge is crossed where its corners put it.
+  if (!corner &&
+      CsgPlaneTable::Parallel(cut.table->Entry(polygon.plane), cut.table->Entry(polygon.edgePlanes[edge])))
     return false;
   *exact = met;
   return true;

@@ -86,7 +86,10 @@ namespace {
 // wedge between the two planes was kept inside the solid; two chains of unions, each left closed
 // with a needle of face that the faces around it closed each other without: one, of a box's turned
 // top, lay over the target's top beside where the two crossed, and one, of a box's side, hung on
-// below the edge where the side met the target's top.
+// below the edge where the side met the target's top; a chain of carves where a cut crossed the
+// thin edge of a wedge between faces turned a thousandth apart at the point where their planes met,
+// a few millionths off the edge, so that the cut piece of the floor parted from the rest of it and
+// a sliver of floor was left facing the wrong way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -109,7 +112,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-stray-tab", "edge-floor-dip-corner",
                            "carve5-twin-caps", "union-chain-thin-strips",
                            "union-chain-narrow-piece", "union-chain-narrow-triangle",
-                           "union-chain-needle-over-face", "union-chain-needle-past-seam"}) {
+                           "union-chain-needle-over-face", "union-chain-needle-past-seam",
+                           "carve5-shallow-edge"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
