@@ -91,7 +91,10 @@ namespace {
 // a few millionths off the edge, so that the cut piece of the floor parted from the rest of it and
 // a sliver of floor was left facing the wrong way; a chain of unions where closing a crack bent a
 // face inward at a corner by a few millionths, and a face beside it whose edge bulged over it kept
-// a sliver lying on it, facing the wrong way.
+// a sliver lying on it, facing the wrong way; a chain of unions where a strip of a turned box's
+// side seven ten-thousandths wide had a plane of its own, turned by the rounding of its corners,
+// and the next box's side, crossing the turned side at a shallow angle, met the strip's plane a
+// ten-thousandth off where it met the rest of the side, leaving a gap.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -115,7 +118,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-twin-caps", "union-chain-thin-strips",
                            "union-chain-narrow-piece", "union-chain-narrow-triangle",
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
-                           "carve5-shallow-edge", "union-chain-bent-overlap"}) {
+                           "carve5-shallow-edge", "union-chain-bent-overlap",
+                           "union-chain-strip-plane"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
