@@ -61,10 +61,8 @@ std::vector<Point> Outline(const Face& face, double tolerance) {
   return corners;
 }
 
-// The planes standing on the edges of the face's outline, each facing out of the face.
-std::vector<Plane> Borders(const Face& face, double tolerance) {
-  const std::vector<Point> corners = Outline(face, tolerance);
-  const double* n = face.plane.n;
+// The planes standing on the edges of an outline around normal n, each facing out of it.
+std::vector<Plane> Borders(const std::vector<Point>& corners, const double* n) {
   std::vector<Plane> borders;
   for (size_t i = 0; i < corners.size(); ++i) {
     const Point& a = corners[i];
@@ -83,6 +81,31 @@ std::vector<Plane> Borders(const Face& face, double tolerance) {
   return borders;
 }
 
+// Whether p lies within the outline around normal n, which may bend inward at a corner: the
+// outline's edges that a ray from p crosses are counted, seen along the axis nearest n.
+bool Within(const std::vector<Point>& outline, const double* n, const Point& p) {
+  int along = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(n[k]) > std::fabs(n[along])) along = k;
+  const int u = (along + 1) % 3, v = (along + 2) % 3;
+  bool inside = false;
+  for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const Point& a = outline[i];
+    const Point& b = outline[j];
+    if ((a[v] > p[v]) != (b[v] > p[v]) && p[u] < a[u] + (b[u] - a[u]) * (p[v] - a[v]) / (b[v] - a[v]))
+      inside = !inside;
+  }
+  return inside;
+}
+
+// The average of the corners, inside a convex polygon.
+Point Middle(const std::vector<Point>& corners) {
+  Point middle = {0, 0, 0};
+  for (const Point& p : corners)
+    for (int k = 0; k < 3; ++k) middle[k] += p[k] / static_cast<double>(corners.size());
+  return middle;
+}
+
 bool Holds(const Plane& plane, const std::vector<Point>& corners, double tolerance) {
   for (const Point& p : corners)
     if (std::fabs(plane.Distance(p)) > tolerance) return false;
@@ -98,11 +121,19 @@ bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double ro
   const auto solid = [&](const CsgPolygon& p) { return p.VertexCount() >= 3 && !table.Thin(p.exact, roundings); };
   std::vector<CsgPolygon> pieces;
   CsgPolygon rest = a.polygon;
-  for (const Plane& border : Borders(b, table.Rounding())) {
+  const std::vector<Point> outline = Outline(b, table.Rounding());
+  for (const Plane& border : Borders(outline, b.plane.n)) {
     CsgPolygon front, back;
     CsgTree::Split(rest, border, table.Rounding(), &front, &back);
     if (!solid(back)) return false;
-    if (solid(front)) pieces.push_back(std::move(front));
+    if (solid(front)) {
+      // Past a corner where b bends inward, the border of the edge beyond it runs on over b:
+      // what lies there in front of it is shared with b, not outside.
+      if (!Within(outline, b.plane.n, Middle(front.exact)))
+        pieces.push_back(std::move(front));
+      else if (!Holds(b.plane, front.exact, tolerance))
+        return false;
+    }
     rest = std::move(back);
   }
   if (!Holds(b.plane, rest.exact, tolerance)) return false;

@@ -41,6 +41,19 @@ void Sums(const std::vector<CsgPlaneTable::Point>& corners, double n[3], double 
   }
 }
 
+// Twice the area over the longest edge: the polygon's width across that edge.
+double Width(const std::vector<CsgPlaneTable::Point>& corners) {
+  double n[3], sum[3], longest = 0;
+  Sums(corners, n, sum);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const CsgPlaneTable::Point& a = corners[i];
+    const CsgPlaneTable::Point& b = corners[(i + 1) % corners.size()];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    longest = std::max(longest, Length(d));
+  }
+  return Length(n) / longest;
+}
+
 }  // namespace
 
 bool CsgPlaneTable::Fit(const std::vector<Point>& corners, Plane* plane) {
@@ -112,6 +125,7 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
   Plane own;
   *side = 1;
   if (!Fit(corners, &own)) return -1;
+  const double width = Width(corners);
   for (size_t e = 0; e < planes_.size(); ++e) {
     const Plane& entry = planes_[e];
     // A sliver can have every corner near a plane it is not parallel to.
@@ -119,12 +133,30 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
     bool holds = true;
     for (size_t i = 0; i < corners.size() && holds; ++i)
       holds = std::fabs(entry.Distance(corners[i])) <= OnPlane(entry, true) + own.thickness;
-    if (!holds) continue;
-    *side = Cosine(own, entry) < 0 ? -1 : 1;
+    if (!holds && !Refits(e, own, width)) continue;
+    // The entry keeps the way it faces, which its polygons' sides were taken against.
+    if (!holds) planes_[e] = Cosine(own, entry) < 0 ? own.Flipped() : own;
+    *side = Cosine(own, planes_[e]) < 0 ? -1 : 1;
+    found_.push_back({e, corners, width});
     return static_cast<int>(e);
   }
   planes_.push_back(own);
+  found_.push_back({planes_.size() - 1, corners, width});
   return static_cast<int>(planes_.size()) - 1;
+}
+
+bool CsgPlaneTable::Refits(size_t e, const Plane& own, double width) const {
+  if (e < sealed_) return false;
+  const double on = OnPlane(own, true) + planes_[e].thickness;
+  bool any = false;
+  for (const Found& found : found_) {
+    if (found.entry != e) continue;
+    any = true;
+    if (!(found.width < width)) return false;
+    for (const Point& p : found.corners)
+      if (std::fabs(own.Distance(p)) > on) return false;
+  }
+  return any;
 }
 
 int CsgPlaneTable::FindAcross(const Point& a, const Point& b, int polygon) {
@@ -162,14 +194,5 @@ double CsgPlaneTable::Magnitude(const std::vector<BrushPolygon>& polygons) {
 
 bool CsgPlaneTable::Thin(const std::vector<Point>& corners, double roundings) const {
   if (corners.size() < 3) return true;
-  double n[3], sum[3], longest = 0;
-  Sums(corners, n, sum);
-  for (size_t i = 0; i < corners.size(); ++i) {
-    const Point& a = corners[i];
-    const Point& b = corners[(i + 1) % corners.size()];
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    longest = std::max(longest, Length(d));
-  }
-  // Twice the area over the longest edge: the polygon's width across that edge.
-  return Length(n) < roundings * band_ * longest;
+  return Width(corners) < roundings * band_;
 }

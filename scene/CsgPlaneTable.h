@@ -54,8 +54,18 @@ class CsgPlaneTable {
   bool Thin(const std::vector<Point>& corners, double roundings = 4) const;
   // The entry that holds every corner (within its own thickness and the polygon's) and faces
   // nearly along or against it, appended when there is none; -1 for a polygon without area.
-  // *side is -1 when the polygon faces against the entry, else 1.
+  // *side is -1 when the polygon faces against the entry, else 1. An entry found since the last
+  // Seal whose polygons all lie on the polygon's own plane, all narrower than it, takes that
+  // plane instead: a plane fitted to a narrow piece of a turned face is turned by the rounding
+  // of its corners, and the wide pieces of the face, off it far from the narrow one, would get
+  // an entry of their own, the two planes crossing along the face.
   int Find(const std::vector<Point>& corners, int* side);
+  // Fixes the entries made so far, which a tree built already splits space by: Find gives them
+  // no other plane.
+  void Seal() {
+    sealed_ = planes_.size();
+    found_.clear();
+  }
   // The entry that holds the segment a b and stands across the entry of the polygon it
   // bounds, appended (upright on that entry) when there is none. Collinear edges of several
   // polygons of one face then share an entry, and a cut crossing them meets each where the
@@ -85,7 +95,19 @@ class CsgPlaneTable {
   Plane Oriented(int entry, int side) const { return side < 0 ? planes_[entry].Flipped() : planes_[entry]; }
 
  private:
+  // A polygon that Find put on an entry since the last Seal.
+  struct Found {
+    size_t entry;
+    std::vector<Point> corners;
+    double width;
+  };
+
+  // Whether entry e may take the plane own of a polygon width wide.
+  bool Refits(size_t e, const Plane& own, double width) const;
+
   std::vector<Plane> planes_;
+  std::vector<Found> found_;
+  size_t sealed_ = 0;
   std::vector<Point> corners_;
   double band_;
   double margin_;

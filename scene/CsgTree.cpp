@@ -278,6 +278,7 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
     std::vector<BrushPolygon> all(list.begin(), list.end());
     planeTable = std::make_shared<CsgPlaneTable>(CsgPlaneTable::Magnitude(all));
   }
+  planeTable->Seal();
   for (CsgPolygon& polygon : list) {
     polygon.exact = CsgTree::Corners(polygon);
     polygon.plane = planeTable->Find(polygon.exact, &polygon.planeSide);

@@ -90,4 +90,20 @@ TEST(CsgFins, AddedFaceAlongAnEdgeBentByARoundingLiesOnTheFace) {
   EXPECT_NEAR(Area(polygons), 1.75, 1e-5);
 }
 
+// A face bent inward at a corner by a thousandth, and a smaller face facing the same way whose
+// edge along the bent one bulges over it: run on past the corner, the line of the bent face's
+// edge beyond it leaves part of the bulge in front, though that part lies on the bent face. What
+// lies on the bent face goes from the smaller one, and only once.
+TEST(CsgFins, FaceBulgingOverAFaceBentInwardKeepsOnlyWhatLiesOutsideIt) {
+  std::vector<BrushPolygon> polygons = {
+      shapes::Polygon({Vector3(2, 0, 0), Vector3(0, 0, 0), Vector3(0.001f, 1, 0), Vector3(0, 2, 0), Vector3(2, 2, 0)},
+                      Vector3(0, 0, -1)),
+      shapes::Polygon({Vector3(-1, 0, 0), Vector3(-1, 1, 0), Vector3(0.001f, 1, 0), Vector3(0.002f, 0.5f, 0),
+                       Vector3(0, 0, 0)},
+                      Vector3(0, 0, -1))};
+  CsgFins::Drop(&polygons, CsgPlaneTable(4), 8);
+  EXPECT_EQ(polygons.size(), 2u);
+  EXPECT_NEAR(Area(polygons), 4.9995, 1e-5);
+}
+
 }  // namespace

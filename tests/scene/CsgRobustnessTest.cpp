@@ -92,7 +92,13 @@ namespace {
 // a sliver of floor was left facing the wrong way; a chain of unions where closing a crack moved a
 // corner of a box's side that bordered no crack onto the far end of an open edge beside it, bending
 // the side, whose turned plane then put a sliver of the next box's floor behind it, and the space
-// behind the side was taken for empty, keeping a triangle of the last box's top inside the solid.
+// behind the side was taken for empty, keeping a triangle of the last box's top inside the solid; a
+// chain of unions where closing a crack bent a face inward at a corner by a few millionths, and a
+// face beside it whose edge bulged over it kept a sliver lying on it, facing the wrong way; a chain
+// of unions where a strip of a turned box's side seven ten-thousandths wide had a plane of its own,
+// turned by the rounding of its corners, and the next box's side, crossing the turned side at a
+// shallow angle, met the strip's plane a ten-thousandth off where it met the rest of the side,
+// leaving a gap.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -116,7 +122,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-twin-caps", "union-chain-thin-strips",
                            "union-chain-narrow-piece", "union-chain-narrow-triangle",
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
-                           "carve5-shallow-edge", "union-chain-far-end"}) {
+                           "carve5-shallow-edge", "union-chain-far-end",
+                           "union-chain-bent-overlap", "union-chain-strip-plane"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
