@@ -193,13 +193,18 @@ bool Needle(const BrushPolygon& polygon, double on) {
 }
 
 // Whether the end only sticks out past faces that close each other: every open part of the
-// edges it ends, but a needle's, reaches it and is no longer than tolerance.
+// edges it ends, but a needle's, reaches it and is no longer than tolerance. With tips, the
+// needles' edges are the ones that count, and the end is none where another edge is open.
 bool Overhangs(const std::vector<BrushPolygon>& polygons, const BspVertex& end, const std::vector<Edge>& open,
-               const std::vector<Edge>& edges, double tolerance, double on) {
+               const std::vector<Edge>& edges, double tolerance, double on, bool tips) {
   bool overhangs = false;
   for (const Edge& edge : open) {
     const bool atA = SamePosition(edge.a, end);
-    if ((!atA && !SamePosition(edge.b, end)) || Needle(polygons[edge.polygon], on)) continue;
+    if (!atA && !SamePosition(edge.b, end)) continue;
+    if (Needle(polygons[edge.polygon], on) != tips) {
+      if (tips) return false;
+      continue;
+    }
     const Point a = PointOf(edge.a), b = PointOf(edge.b);
     const double reach = CsgEdges::Slack(a, b, tolerance);
     for (const Part& gap : CsgEdges::Gaps(a, b, edges, on, edge.polygon)) {
@@ -213,15 +218,16 @@ bool Overhangs(const std::vector<BrushPolygon>& polygons, const BspVertex& end, 
 // Takes out of ends each one that only overhangs, moving it onto the nearest corner within
 // tolerance that is on no open edge, where it stays on its faces. The faces around that corner
 // close each other; moved onto the end instead, they would be pulled back over the overhang,
-// over faces beside them that were cut where they meet.
+// over faces beside them that were cut where they meet. With tips, only needles' tips count.
 Moves Withdraw(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
-               const std::vector<Edge>& edges, std::vector<BspVertex>* ends, double tolerance, double on) {
+               const std::vector<Edge>& edges, std::vector<BspVertex>* ends, double tolerance, double on,
+               bool tips) {
   Moves moves;
   std::vector<BspVertex> kept;
   for (const BspVertex& end : *ends) {
     const BspVertex* onto = nullptr;
     double nearest = tolerance;
-    if (Overhangs(polygons, end, open, edges, tolerance, on))
+    if (Overhangs(polygons, end, open, edges, tolerance, on, tips))
       for (const BrushPolygon& polygon : polygons)
         for (const BspVertex& v : polygon.vertices) {
           const Point d = CsgEdges::Minus(PointOf(v), PointOf(end));
@@ -369,6 +375,23 @@ bool DropSpares(std::vector<BrushPolygon>* polygons, const std::vector<Edge>& op
   return true;
 }
 
+// Takes the tip of each needle that only sticks out past faces closing each other back onto
+// their corner; true when one moved. The cap of a thin wedge, its tip worked out from planes
+// crossing at a shallow angle, can end past the corner where the wedge's faces meet. Left open
+// there, it would go as a face the brush is closed without, and the wedge, its end closed only
+// within the closing distance, would leave a later step's tree one cell for the wedge and the
+// space beyond its end, taken for empty or solid as a whole.
+bool WithdrawTips(std::vector<BrushPolygon>* polygons, std::vector<Edge>* edges, std::vector<Edge>* open,
+                  double tolerance, double on) {
+  std::vector<BspVertex> tips = Ends(*open, *edges, tolerance, on, true);
+  const Moves moves = Withdraw(*polygons, *open, *edges, &tips, tolerance, on, true);
+  if (moves.empty()) return false;
+  CsgEdges::Move(polygons, moves);
+  *edges = CsgEdges::Of(*polygons);
+  *open = CsgEdges::Open(*edges, on);
+  return true;
+}
+
 }  // namespace
 
 // Ends are made one first: those that the open parts reach, and where that leaves edges open,
@@ -379,14 +402,16 @@ bool DropSpares(std::vector<BrushPolygon>* polygons, const std::vector<Edge>& op
 bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Edge> open = CsgEdges::Open(edges, on);
-  // A needle whose going leaves every edge closed goes before any corner moves.
-  if (DropNeedles(polygons, on, open.empty())) return !open.empty();
-  if (open.empty()) return false;
+  const bool wasOpen = !open.empty();
+  if (wasOpen) WithdrawTips(polygons, &edges, &open, tolerance, on);
+  // A needle whose going leaves every edge closed goes before any other corner moves.
+  if (DropNeedles(polygons, on, open.empty())) return wasOpen;
+  if (open.empty()) return wasOpen;
   if (DropSpares(polygons, open, on)) return true;
   for (bool reached : {true, false}) {
     if (open.empty()) break;
     std::vector<BspVertex> ends = Ends(open, edges, tolerance, on, reached);
-    Moves moves = Withdraw(*polygons, open, edges, &ends, tolerance, on);
+    Moves moves = Withdraw(*polygons, open, edges, &ends, tolerance, on, false);
     Targets(*polygons, open, ends, tolerance, on, reached, &moves);
     CsgEdges::Move(polygons, moves);
     edges = CsgEdges::Of(*polygons);

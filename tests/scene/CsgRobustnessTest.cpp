@@ -98,7 +98,9 @@ namespace {
 // of unions where a strip of a turned box's side seven ten-thousandths wide had a plane of its own,
 // turned by the rounding of its corners, and the next box's side, crossing the turned side at a
 // shallow angle, met the strip's plane a ten-thousandth off where it met the rest of the side,
-// leaving a gap.
+// leaving a gap; a chain of carves leaving a wedge under a ten-thousandth thick whose cap, its tip
+// a few ten-thousandths past the corner where the wedge's faces met, was left out, so that a later
+// carve's tree took the wedge for empty and lost a strip of the carver's face in it.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -123,7 +125,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-narrow-piece", "union-chain-narrow-triangle",
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
                            "carve5-shallow-edge", "union-chain-far-end",
-                           "union-chain-bent-overlap", "union-chain-strip-plane"}) {
+                           "union-chain-bent-overlap", "union-chain-strip-plane",
+                           "carve5-cap-tip"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
