@@ -74,7 +74,10 @@ bool StaysOnFaces(const std::vector<BrushPolygon>& polygons, const BspVertex& fr
 // wedge beside it would turn the wedge inside out. A corner that moves already, or that one
 // moves onto, stays. Ends that no open part reaches (reached false) bound no crack either: one
 // that a corner of an open edge reaches only off its faces lies across the thick end of a thin
-// wedge from it, and takes no corner at all.
+// wedge from it, and takes no corner at all; the others take only corners of open edges. A
+// corner whose edges are all closed has nothing to close there, and moved onto such an end,
+// within the closing distance of its faces but off their planes, it would tilt a face that
+// later steps take for a slightly turned one.
 void Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
              const std::vector<BspVertex>& ends, double tolerance, double on, bool reached, Moves* moves) {
   Moves found;
@@ -88,7 +91,7 @@ void Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>&
       const bool along = StaysOnFaces(polygons, v, ends[near], on);
       const bool onOpen = OnOpenEdge(v, open);
       if (!reached && onOpen && !along) across[near] = true;
-      if (onOpen || along) found[PositionOf(v)] = PositionOf(ends[near]);
+      if (onOpen || (reached && along)) found[PositionOf(v)] = PositionOf(ends[near]);
     }
   for (size_t i = 0; i < ends.size(); ++i)
     if (across[i]) std::erase_if(found, [&](const auto& move) { return move.second == PositionOf(ends[i]); });
