@@ -160,17 +160,40 @@ double Cosine(const Face& a, const Face& b) {
 }
 
 // Leaves out what faces i and k, facing opposite ways on one plane, share; the rest of each
-// goes on as new faces. With whole, only when face i lies wholly on face k. False when they
-// share no such area.
+// goes on as new faces, the rest of face i first (*left, when given, is how many pieces that
+// is). With whole, only when face i lies wholly on face k. False when they share no such area.
 bool CutFin(std::vector<Face>* faces, size_t i, size_t k, const CsgPlaneTable& table, double roundings,
-            bool whole) {
+            bool whole, size_t* left = nullptr) {
   std::vector<CsgPolygon> restA, restB;
   if (!Outside((*faces)[i], (*faces)[k], table, roundings, &restA) || (whole && !restA.empty()) ||
       !Outside((*faces)[k], (*faces)[i], table, roundings, &restB))
     return false;
   (*faces)[i].gone = (*faces)[k].gone = true;
+  if (left) *left = restA.size();
   for (std::vector<CsgPolygon>* rest : {&restA, &restB})
     for (CsgPolygon& piece : *rest) faces->push_back(MakeFace(piece));
+  return true;
+}
+
+// Leaves out face i where faces facing the other way on its plane take all of it between them,
+// each keeping what lies outside it; false, with the faces untouched, where some of it is left.
+bool Consume(std::vector<Face>* faces, size_t i, const CsgPlaneTable& table, double roundings) {
+  std::vector<Face> trial = *faces;
+  std::vector<size_t> left = {i};
+  while (!left.empty()) {
+    const size_t piece = left.back();
+    left.pop_back();
+    bool cut = false;
+    for (size_t k = 0; k < trial.size() && !cut; ++k) {
+      if (k == piece || trial[k].gone || !trial[k].flat || Cosine(trial[piece], trial[k]) > -0.999) continue;
+      const size_t first = trial.size();
+      size_t rest = 0;
+      cut = CutFin(&trial, piece, k, table, roundings, false, &rest);
+      for (size_t n = first; n < first + rest; ++n) left.push_back(n);
+    }
+    if (!cut) return false;
+  }
+  *faces = std::move(trial);
   return true;
 }
 
@@ -185,6 +208,7 @@ void Keep(const std::vector<Face>& faces, std::vector<BrushPolygon>* polygons) {
 void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings) {
   std::vector<Face> faces;
   for (const BrushPolygon& polygon : *polygons) faces.push_back(MakeFace(polygon));
+  const size_t given = faces.size();
   for (size_t i = 0; i < faces.size(); ++i) {
     for (size_t k = i + 1; k < faces.size() && !faces[i].gone; ++k) {
       const Face& a = faces[i];
@@ -204,6 +228,11 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
       if (cosine <= -0.999) CutFin(&faces, i, k, table, roundings, false);
     }
   }
+  // A piece is met above only with the faces after it. Cut off a slightly turned face, it can
+  // have its corners rounded onto faces before it that face the other way: it goes where they
+  // take all of it, not where some of it would be left as a sliver.
+  for (size_t i = given; i < faces.size(); ++i)
+    if (!faces[i].gone && faces[i].flat) Consume(&faces, i, table, roundings);
   Keep(faces, polygons);
 }
 

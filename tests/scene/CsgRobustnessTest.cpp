@@ -100,7 +100,13 @@ namespace {
 // shallow angle, met the strip's plane a ten-thousandth off where it met the rest of the side,
 // leaving a gap; a chain of carves leaving a wedge under a ten-thousandth thick whose cap, its tip
 // a few ten-thousandths past the corner where the wedge's faces met, was left out, so that a later
-// carve's tree took the wedge for empty and lost a strip of the carver's face in it.
+// carve's tree took the wedge for empty and lost a strip of the carver's face in it; a chain of
+// unions where closing a crack moved a corner two units from it, whose edges were all closed, onto
+// the far end of the crack's edge and off a face's plane, and a later union kept a strip of the
+// next box's face inside the solid beside the face so tilted; a chain of unions where a sliver of a
+// box's side lay on the next box's slightly turned side, and the piece of that side cut off beside
+// the sliver, its corners rounded onto the target's side facing it, was left over that side as a
+// sheet.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -126,7 +132,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
                            "carve5-shallow-edge", "union-chain-far-end",
                            "union-chain-bent-overlap", "union-chain-strip-plane",
-                           "carve5-cap-tip"}) {
+                           "carve5-cap-tip",
+                           "union-chain-far-corner", "union-chain-late-fin"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
