@@ -89,7 +89,9 @@ namespace {
 // below the edge where the side met the target's top; a chain of carves where a cut crossed the
 // thin edge of a wedge between faces turned a thousandth apart at the point where their planes met,
 // a few millionths off the edge, so that the cut piece of the floor parted from the rest of it and
-// a sliver of floor was left facing the wrong way.
+// a sliver of floor was left facing the wrong way; near the cube's edge, a sliver of the target a
+// rounding thick under a tool's floor, whose sides were left out as needles and whose floor and
+// top were left as a sheet.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -113,7 +115,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-twin-caps", "union-chain-thin-strips",
                            "union-chain-narrow-piece", "union-chain-narrow-triangle",
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
-                           "carve5-shallow-edge"}) {
+                           "carve5-shallow-edge", "edge-sliver-rounding"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
