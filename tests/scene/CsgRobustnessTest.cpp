@@ -91,7 +91,9 @@ namespace {
 // a few millionths off the edge, so that the cut piece of the floor parted from the rest of it and
 // a sliver of floor was left facing the wrong way; near the cube's edge, a sliver of the target a
 // rounding thick under a tool's floor, whose sides were left out as needles and whose floor and
-// top were left as a sheet.
+// top were left as a sheet; a chain of unions where the corner at which a wall's edge met the
+// crossing of two nearly coplanar faces was worked out on each of them, a ten-thousandth apart,
+// and the edge of the face beside them was left open between the two.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -115,7 +117,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-twin-caps", "union-chain-thin-strips",
                            "union-chain-narrow-piece", "union-chain-narrow-triangle",
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
-                           "carve5-shallow-edge", "edge-sliver-rounding"}) {
+                           "carve5-shallow-edge", "edge-sliver-rounding",
+                           "union-chain-split-crack"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
