@@ -1,5 +1,6 @@
 #include "scene/CsgOperation.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -58,12 +59,59 @@ constexpr double kGap = 1e-3;
 // the surface may keep changes it by well under a half at a point twice as far off. Strips a
 // few ten-thousandths thick in a thin wedge cell of the tree are judged that way too.
 constexpr double kClear = 2 * kClosed;
+// Faces whose normals' cosine is at least this (or at most its negative) lie nearly on one plane.
+constexpr double kAlongFace = 0.999;
 
 CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
 
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
   for (int i = 0; i < from.PolygonCount(); ++i)
     if (!from.deleted[i]) to->AddPolygon(from.polygons[i]);
+}
+
+CsgEdges::Point Facing(const BrushPolygon& polygon) {
+  const CsgEdges::Point n = CsgEdges::AreaVector(polygon.vertices);
+  const double length = std::sqrt(CsgEdges::Dot(n, n));
+  return length > 0 ? CsgEdges::Point{n[0] / length, n[1] / length, n[2] / length} : n;
+}
+
+// Whether a face nearly on the plane of polygon i closes part of one of its edges: the polygon
+// is then a strip of that face, not a side standing across the faces it closes.
+bool AlongFace(const std::vector<BrushPolygon>& polygons, const std::vector<CsgEdges::Edge>& edges, size_t i,
+               double on) {
+  const CsgEdges::Point n = Facing(polygons[i]);
+  for (const CsgEdges::Edge& edge : edges) {
+    if (edge.polygon != static_cast<int>(i)) continue;
+    for (const CsgEdges::Part& part :
+         CsgEdges::Cover(CsgEdges::PointOf(edge.a), CsgEdges::PointOf(edge.b), edges, on, edge.polygon))
+      if (std::fabs(CsgEdges::Dot(n, Facing(polygons[part.by->polygon]))) >= kAlongFace) return true;
+  }
+  return false;
+}
+
+// Adds the needles that close each other and the brush within on, with every edge, standing
+// across the faces they close: the sides of a sliver of the target a rounding thick, where a
+// tool's face crosses the target's at a shallow angle. Without them the sliver's two faces are a
+// sheet that encloses nothing. A needle with an edge left open bounds nothing, as where the faces
+// it ended were dropped as a fin, and one along a face is a strip of it.
+void KeepSides(std::vector<BrushPolygon>* polygons, std::vector<BrushPolygon> needles, double on) {
+  const size_t first = polygons->size();
+  bool dropped = true;
+  while (dropped && !needles.empty()) {
+    std::vector<BrushPolygon> all = *polygons;
+    all.insert(all.end(), needles.begin(), needles.end());
+    const std::vector<CsgEdges::Edge> edges = CsgEdges::Of(all);
+    std::vector<bool> open(needles.size(), false);
+    for (const CsgEdges::Edge& edge : CsgEdges::Open(edges, on))
+      if (static_cast<size_t>(edge.polygon) >= first) open[edge.polygon - first] = true;
+    for (size_t k = 0; k < needles.size(); ++k) open[k] = open[k] || AlongFace(all, edges, first + k, on);
+    std::vector<BrushPolygon> closed;
+    for (size_t k = 0; k < needles.size(); ++k)
+      if (!open[k]) closed.push_back(needles[k]);
+    dropped = closed.size() < needles.size();
+    needles = std::move(closed);
+  }
+  polygons->insert(polygons->end(), needles.begin(), needles.end());
 }
 
 }  // namespace
@@ -270,23 +318,28 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     if (polygon.owner == target && tree.deleted[i] == CsgTree::kRemoved) cut[polygon.ownerIndex] = true;
   }
   std::vector<bool> taken(target->PolygonCount(), false);
-  std::vector<BrushPolygon> rebuilt;
+  std::vector<BrushPolygon> rebuilt, needles;
   for (int i = 0; i < tree.PolygonCount(); ++i) {
     if (tree.deleted[i]) continue;
     const CsgPolygon& polygon = tree.polygons[i];
     if (polygon.owner != target || cut[polygon.ownerIndex]) {
       // A kept piece of the target's own face is the side of what the step left of the
-      // target, however thin: it is left out only as a needle that no tree would keep.
+      // target, however thin: it is left out only as a needle that no tree would keep, and
+      // even then it comes back as the side of a sliver (see KeepSides).
       const std::vector<CsgPlaneTable::Point> corners = CsgPlaneTable::Corners(polygon);
-      const bool thin = polygon.owner == target ? tree.planeTable->Thin(corners)
-                                                : tree.planeTable->Thin(corners, kFinRoundings);
-      if (!thin) rebuilt.push_back(polygon);
+      const bool own = polygon.owner == target;
+      const bool thin = own ? tree.planeTable->Thin(corners) : tree.planeTable->Thin(corners, kFinRoundings);
+      if (!thin)
+        rebuilt.push_back(polygon);
+      else if (own)
+        needles.push_back(polygon);
     } else if (!taken[polygon.ownerIndex]) {
       rebuilt.push_back(target->worldPolygons[polygon.ownerIndex]);
       taken[polygon.ownerIndex] = true;
     }
   }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
+  KeepSides(&rebuilt, std::move(needles), tree.planeTable->Rounding());
   // Closing a crack can bring two faces onto one plane, and covering a hole can lay a face over
   // one already there. A triangle lying wholly on a face facing the other way covers the open
   // side of a sheet of no thickness, not a hole: it goes with the part of the face under it.

@@ -375,6 +375,14 @@ bool DropSpares(std::vector<BrushPolygon>* polygons, const std::vector<Edge>& op
   return true;
 }
 
+// Moves the corners and finds the edges and the open edges anew.
+void Apply(std::vector<BrushPolygon>* polygons, const Moves& moves, std::vector<Edge>* edges,
+           std::vector<Edge>* open, double on) {
+  CsgEdges::Move(polygons, moves);
+  *edges = CsgEdges::Of(*polygons);
+  *open = CsgEdges::Open(*edges, on);
+}
+
 // Takes the tip of each needle that only sticks out past faces closing each other back onto
 // their corner; true when one moved. The cap of a thin wedge, its tip worked out from planes
 // crossing at a shallow angle, can end past the corner where the wedge's faces meet. Left open
@@ -386,10 +394,18 @@ bool WithdrawTips(std::vector<BrushPolygon>* polygons, std::vector<Edge>* edges,
   std::vector<BspVertex> tips = Ends(*open, *edges, tolerance, on, true);
   const Moves moves = Withdraw(*polygons, *open, *edges, &tips, tolerance, on, true);
   if (moves.empty()) return false;
-  CsgEdges::Move(polygons, moves);
-  *edges = CsgEdges::Of(*polygons);
-  *open = CsgEdges::Open(*edges, on);
+  Apply(polygons, moves, edges, open, on);
   return true;
+}
+
+// Makes the ends of the open edges one (with reached, only those their open parts reach).
+void JoinEnds(std::vector<BrushPolygon>* polygons, std::vector<Edge>* edges, std::vector<Edge>* open,
+              double tolerance, double on, bool reached) {
+  if (open->empty()) return;
+  std::vector<BspVertex> ends = Ends(*open, *edges, tolerance, on, reached);
+  Moves moves = Withdraw(*polygons, *open, *edges, &ends, tolerance, on, false);
+  Targets(*polygons, *open, ends, tolerance, on, reached, &moves);
+  Apply(polygons, moves, edges, open, on);
 }
 
 }  // namespace
@@ -408,16 +424,21 @@ bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, doubl
   if (DropNeedles(polygons, on, open.empty())) return wasOpen;
   if (open.empty()) return wasOpen;
   if (DropSpares(polygons, open, on)) return true;
-  for (bool reached : {true, false}) {
-    if (open.empty()) break;
-    std::vector<BspVertex> ends = Ends(open, edges, tolerance, on, reached);
-    Moves moves = Withdraw(*polygons, open, edges, &ends, tolerance, on, false);
-    Targets(*polygons, open, ends, tolerance, on, reached, &moves);
-    CsgEdges::Move(polygons, moves);
-    edges = CsgEdges::Of(*polygons);
-    open = CsgEdges::Open(edges, on);
-  }
+  for (bool reached : {true, false}) JoinEnds(polygons, &edges, &open, tolerance, on, reached);
   const std::vector<BspVertex> left = Ends(open, edges, tolerance, on, false);
   for (BrushPolygon& polygon : *polygons) SplitEdges(&polygon, open, left, edges, tolerance, on);
+  // An open part in the middle of an edge, between the corners of edges closing the rest of it,
+  // is now an edge of its own. Where it is a step no longer than the weld distance, its ends
+  // are made one like those of any other, if that closes every edge; the ends of a longer one
+  // may be the corners of a thin wedge's thick end.
+  edges = CsgEdges::Of(*polygons);
+  std::vector<Edge> steps;
+  for (const Edge& edge : CsgEdges::Open(edges, on)) {
+    const Point d = CsgEdges::Minus(PointOf(edge.b), PointOf(edge.a));
+    if (CsgEdges::Dot(d, d) <= tolerance * tolerance) steps.push_back(edge);
+  }
+  std::vector<BrushPolygon> joined = *polygons;
+  JoinEnds(&joined, &edges, &steps, tolerance, on, true);
+  if (steps.empty()) *polygons = std::move(joined);
   return true;
 }

@@ -13,14 +13,15 @@
 // the ends that the open parts reach first and the far ends of open edges only where edges
 // are left open, taking only corners of open edges, and only those that every corner of an open
 // edge near them reaches along its faces; an end lying that close beside the open part of an
-// open edge, or a corner where that part meets edges closing the rest, is put into that edge.
-// No corner moves by more than the weld distance. A face that left edges open goes first where
-// every edge is closed without it, and so does one narrower than the closing distance that lies
-// as a second layer over faces that close each other and face its way, or along whose other
-// side runs a face closing one of its sides (it lies over that face, or hangs on past the face's
-// seam). Faces that left edges open, none of them the only one closing an edge, go together
-// where every edge is closed without them. Otherwise a brush whose edges are all closed is left
-// exactly as it is.
+// open edge, or a corner where that part meets edges closing the rest, is put into that edge;
+// where the part between two corners put in is still open and no longer than the weld distance,
+// those two are made one if that closes every edge. No corner moves by more than the weld
+// distance. A face that left edges open goes first where every edge is closed without it, and so
+// does one narrower than the closing distance that lies as a second layer over faces that close
+// each other and face its way, or along whose other side runs a face closing one of its sides (it
+// lies over that face, or hangs on past the face's seam). Faces that left edges open, none of
+// them the only one closing an edge, go together where every edge is closed without them.
+// Otherwise a brush whose edges are all closed is left exactly as it is.
 class CsgWeld {
  public:
   // Welds within tolerance; an edge is closed where edges run the other way along it within

@@ -106,7 +106,11 @@ namespace {
 // next box's face inside the solid beside the face so tilted; a chain of unions where a sliver of a
 // box's side lay on the next box's slightly turned side, and the piece of that side cut off beside
 // the sliver, its corners rounded onto the target's side facing it, was left over that side as a
-// sheet.
+// sheet; near the cube's edge, a sliver of the target a rounding thick under a tool's floor, whose
+// sides were left out as needles and whose floor and top were left as a sheet; a chain of unions
+// where the corner at which a wall's edge met the crossing of two nearly coplanar faces was worked
+// out on each of them, a ten-thousandth apart, and the edge of the face beside them was left open
+// between the two.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -133,7 +137,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-shallow-edge", "union-chain-far-end",
                            "union-chain-bent-overlap", "union-chain-strip-plane",
                            "carve5-cap-tip",
-                           "union-chain-far-corner", "union-chain-late-fin"}) {
+                           "union-chain-far-corner", "union-chain-late-fin",
+                           "edge-sliver-rounding", "union-chain-split-crack"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
