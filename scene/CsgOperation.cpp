@@ -1,5 +1,6 @@
 #include "scene/CsgOperation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -67,6 +68,13 @@ CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
   for (int i = 0; i < from.PolygonCount(); ++i)
     if (!from.deleted[i]) to->AddPolygon(from.polygons[i]);
+}
+
+// Whether the tree keeps any face of another brush than owner.
+bool AddsFaces(const CsgTree& tree, const BrushData* owner) {
+  for (int i = 0; i < tree.PolygonCount(); ++i)
+    if (!tree.deleted[i] && tree.polygons[i].owner != owner) return true;
+  return false;
 }
 
 CsgEdges::Point Facing(const BrushPolygon& polygon) {
@@ -338,6 +346,16 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
       taken[polygon.ownerIndex] = true;
     }
   }
+  // A step that removed nothing of the target and added nothing of the other brush (a tool
+  // clear of it) leaves the target's faces as they were, needles the tree left out included:
+  // sorting them out again could only move the corners of slivers earlier steps left.
+  if (std::find(cut.begin(), cut.end(), true) == cut.end() && !AddsFaces(tree, target)) {
+    for (int i = 0; i < target->PolygonCount(); ++i)
+      if (!taken[i]) rebuilt.push_back(target->worldPolygons[i]);
+    target->worldPolygons = std::move(rebuilt);
+    DropTrees(target, other);
+    return;
+  }
   CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
   KeepSides(&rebuilt, std::move(needles), tree.planeTable->Rounding());
   // Closing a crack can bring two faces onto one plane, and covering a hole can lay a face over
@@ -354,6 +372,10 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     if (CsgEdges::OpenLength(sorted, kClosed) <= CsgEdges::OpenLength(rebuilt, kClosed)) rebuilt = std::move(sorted);
   }
   target->worldPolygons = std::move(rebuilt);
+  DropTrees(target, other);
+}
+
+void CsgOperation::DropTrees(BrushData* target, BrushData* other) {
   delete target->tree;
   delete other->tree;
   target->tree = nullptr;

@@ -40,6 +40,8 @@ class CsgOperation {
   // Rebuilds the target's world polygons from its tree after a step with other; both trees
   // are deleted.
   static void RebuildFromTree(BrushData* target, BrushData* other);
+  // Deletes both brushes' trees once a step is done.
+  static void DropTrees(BrushData* target, BrushData* other);
   // Puts a changed brush back in the octree; false (reported) when it is refused.
   static bool Reinsert(CSGObject* brush);
 };

@@ -1,4 +1,6 @@
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +71,7 @@ namespace {
 // of them for empty; a chain of carves and a chain of unions each leaving a wedge under two ten-
 // thousandths thick whose crack at the thin end was still open after the ends reached from it were
 // made one, so that the corners of its thick end were made one too and its faces left as a sheet; a
-// chain of carves and a chain of unions each leaving a wedge under two ten-thousandths thick whose
-// crack at the thin end was still open after the ends reached from it were made one, so that the
-// corners of its thick end were made one too and its faces left as a sheet; a chain of unions left
+// chain of unions left
 // with a tab of face half a thousandth wide, two of its edges open, where the faces around it
 // closed each other without it; near the cube's edge, a tool's floor resting on the target's top
 // and dipping below it by a few millionths at one corner, where the floor was cut along its
@@ -110,7 +110,8 @@ namespace {
 // sides were left out as needles and whose floor and top were left as a sheet; a chain of unions
 // where the corner at which a wall's edge met the crossing of two nearly coplanar faces was worked
 // out on each of them, a ten-thousandth apart, and the edge of the face beside them was left open
-// between the two.
+// between the two; a chain of carves whose last tool lay clear of the result so far, which sorting
+// out that result's faces again turned a sliver of over.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -138,12 +139,29 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-bent-overlap", "union-chain-strip-plane",
                            "carve5-cap-tip",
                            "union-chain-far-corner", "union-chain-late-fin",
-                           "edge-sliver-rounding", "union-chain-split-crack"}) {
+                           "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
     EXPECT_TRUE(v.Sound()) << name << ": " << v.Describe();
   }
+}
+
+// A carve by a tool clear of the brush leaves every face where it was, even where earlier steps
+// left slivers a rounding thick that sorting out the faces again would move.
+TEST(CsgRobustness, AToolClearOfTheBrushLeavesItAsItWas) {
+  const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/clear-tool-sliver.txt");
+  ASSERT_EQ(c.brushes.size(), 2u);
+  const auto corners = [](const std::vector<BrushPolygon>& polygons) {
+    std::multiset<std::vector<float>> out;
+    for (const BrushPolygon& p : polygons) {
+      std::vector<float> all;
+      for (const BspVertex& v : p.vertices) all.insert(all.end(), v.position, v.position + 3);
+      out.insert(all);
+    }
+    return out;
+  };
+  EXPECT_EQ(corners(c.Run()), corners(c.brushes[0]));
 }
 
 }  // namespace
