@@ -38,11 +38,11 @@ constexpr double kAlong = 0.999;
 
 double Cosine(const Plane& a, const Plane& b) { return a.n[0] * b.n[0] + a.n[1] * b.n[1] + a.n[2] * b.n[2]; }
 
-CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, double tolerance) {
+CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, const CsgTree::Band& band) {
   int front = 0, back = 0, on = 0;
   const int n = static_cast<int>(corners.size());
   for (const Point& p : corners) {
-    switch (SideOf(plane.Distance(p), tolerance)) {
+    switch (SideOf(plane.Distance(p), band.At(p))) {
       case CsgTree::kFront: ++front; break;
       case CsgTree::kBack: ++back; break;
       default: ++on; ++front; ++back; break;
@@ -92,7 +92,7 @@ bool OnSegment(const Point& p, const Point& a, const Point& b, double tolerance)
 // crossing at a shallow angle.
 struct Cut {
   const Plane& plane;
-  double on;
+  CsgTree::Band on;
   const CsgPlaneTable* table = nullptr;
   int entry = -1;
 };
@@ -126,7 +126,7 @@ void SplitBy(const CsgPolygon& polygon, const Cut& cut, CsgPolygon* front, CsgPo
   std::vector<CsgTree::Side> side(n);
   for (int i = 0; i < n; ++i) {
     distance[i] = cut.plane.Distance(corners[i]);
-    side[i] = SideOf(distance[i], cut.on);
+    side[i] = SideOf(distance[i], cut.on.At(corners[i]));
   }
   for (CsgPolygon* part : {front, back}) {
     part->vertices.clear();
@@ -183,7 +183,7 @@ CsgTree::Side CsgTree::ClassifyPolygon(const BrushPolygon& polygon, const Vector
                                        const Vector3& planeNormal) {
   const CsgPlaneTable table(CsgPlaneTable::Magnitude({polygon}));
   const CsgPlaneTable::Plane plane = CsgPlaneTable::Through(planePoint, planeNormal);
-  return ClassifyAgainst(CsgPlaneTable::Corners(polygon), plane, table.OnPlane(plane, true));
+  return ClassifyAgainst(CsgPlaneTable::Corners(polygon), plane, {table.OnPlane(plane, true)});
 }
 
 std::vector<Point> CsgTree::Corners(const CsgPolygon& polygon) {
@@ -211,7 +211,7 @@ void CsgTree::Split(const CsgPolygon& polygon, const Vector3& planePoint, const 
 }
 
 void CsgTree::Split(const CsgPolygon& polygon, const Plane& plane, double on, CsgPolygon* front, CsgPolygon* back) {
-  SplitBy(polygon, Cut{plane, on}, front, back);
+  SplitBy(polygon, Cut{plane, {on}}, front, back);
 }
 
 CsgPlane CsgTree::PlaneOf(const CsgPolygon& splitter) const {
@@ -222,12 +222,12 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
   return planeTable->Oriented(plane.entry, plane.side);
 }
 
-double CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
+CsgTree::Band CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
   const bool strays = shared && polygon.plane >= 0;
-  const double stray = strays ? planeTable->Entry(polygon.plane).thickness : 0;
-  if (!own) return planeTable->Margin() + stray;
+  const Plane* face = strays ? &planeTable->Entry(polygon.plane) : nullptr;
+  if (!own) return {planeTable->Margin(), face};
   const bool along = strays && Cosine(planeTable->Oriented(polygon.plane, polygon.planeSide), splitter) >= kAlong;
-  return planeTable->OnPlane(splitter, true) + stray + (along ? planeTable->Rounding() : 0);
+  return {planeTable->OnPlane(splitter, true) + (face ? face->thickness : 0) + (along ? planeTable->Rounding() : 0)};
 }
 
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,14 @@ class CsgTree {
  public:
   // Classification of a point or polygon against a plane.
   enum Side { kFront = 1, kBack = 2, kOn = 3, kSpanning = 4 };
+  // Within what distance of a plane a corner counts as on it: on, widened for each corner by
+  // how far that corner lies off face when a face is given.
+  struct Band {
+    double on = 0;
+    const CsgPlaneTable::Plane* face = nullptr;
+
+    double At(const CsgPlaneTable::Point& p) const { return on + (face ? std::fabs(face->Distance(p)) : 0); }
+  };
   // Values of the deleted flags: a polygon split into two new ones is replaced by its parts,
   // one that a clip removed is gone.
   enum State { kKept = 0, kRemoved = 1, kSplit = 2 };
@@ -139,19 +148,23 @@ class CsgTree {
   // two faces facing each other across a crack each bound the solid beyond the other, and two
   // faces facing apart across a sheet each bound the space beyond the other.
   bool InFront(const CsgPolygon& polygon, const CsgPlane& plane, const CsgPlaneTable::Plane& face) const;
-  // Within what distance of the splitter a corner of the polygon counts as on it: how far the
-  // polygon's own plane strays from flat, widened by the splitter's band for a face of the same
-  // brush (own), by no more than the margin for a face of the other brush. The splitter's own
-  // face, where it reaches well past the polygon's plane, is cut at its exact crossing with
-  // it; counted as on within the splitter's thickness too, the polygon would be kept whole
-  // across a strip beside that crossing where the splitter's face lies behind it and is
-  // dropped, and an edge would be left open along the crossing. A face of the same brush facing
-  // nearly the splitter's way is on it within one rounding more: a corner an earlier step cut
-  // lies a rounding off the edge it was cut on, which lies a rounding off its face. Left just
-  // behind the splitter, a narrow piece of the face would split again there by a plane fitted to
-  // its few corners and turned slightly, and the wedge between the two planes, running on far
-  // past the piece, would be taken for empty.
-  double Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
+  // Within what distance of the splitter a corner of the polygon counts as on it. A face of the
+  // same brush (own): within the splitter's band, widened by how far the polygon's own plane
+  // strays from flat. A face of the other brush: within the margin, widened by how far that
+  // corner lies off the face's own plane, by neither the splitter's thickness nor the flatness of
+  // the whole face. The splitter's own face, where it reaches well past the polygon's plane, is
+  // cut at its exact crossing with it; counted as on within the splitter's thickness too, the
+  // polygon would be kept whole across a strip beside that crossing where the splitter's face
+  // lies behind it and is dropped, and an edge would be left open along the crossing. The same
+  // holds the other way round where the polygon dips just past the splitter at a corner that a
+  // cut put on its plane exactly: counted as on within the rest of the face's rounding, that
+  // corner would keep the polygon whole while the splitter's face, judged against the polygon's
+  // plane, is cut along the crossing. A face of the same brush facing nearly the splitter's way is
+  // on it within one rounding more: a corner an earlier step cut lies a rounding off the edge it
+  // was cut on, which lies a rounding off its face. Left just behind the splitter, a narrow piece
+  // of the face would split again there by a plane fitted to its few corners and turned slightly,
+  // and the wedge between the two planes, running on far past the piece, would be taken for empty.
+  Band Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
   int NewNode();
   int NewLeaf(List& list);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "tests/scene/BrushShapes.h"
 
@@ -132,6 +133,38 @@ TEST(CsgTree, AFaceOnATurnedSplitterLeavesNoSolidWedgePastIt) {
   target.AddPolygon(AsCsg(shapes::Polygon({{2.00005f, 0.4f, -1}, {2.00005f, 0.6f, -1}, {2.00005f, 0.5f, -0.8f}}, out)));
   tree.ClipPolygons(tree.root, nullptr, 0, &target, true, false);
   EXPECT_EQ(target.deleted[0], CsgTree::kKept);
+}
+
+TEST(CsgTree, AnotherBrushsFaceDippingPastASplitterAtCornersOnItsOwnPlaneIsCut) {
+  // The plane of a face of another brush, tilted by 1e-5 about x = 0.5 through the unit box's
+  // top and fitted to corners warped off it by 2e-7, and a piece of that face whose corners lie
+  // on the plane exactly, as corners a cut made do. Its corners at x = 0.49 dip 1e-7 below the
+  // top: less than the warp of the face's other corners, but nothing of theirs strays there. The
+  // piece is cut along the crossing, as the top is, and the sliver under the top is removed.
+  ClipFixture f;
+  f.target.planeTable = f.tree.planeTable;
+  constexpr double kTilt = 1e-5, kWarp = 2e-7;
+  auto tilted = [](double x) { return 1 + kTilt * (x - 0.5); };
+  int side = 1;
+  const int entry = f.tree.planeTable->Find({{0.2, 0.2, tilted(0.2) + kWarp},
+                                             {0.8, 0.2, tilted(0.8) - kWarp},
+                                             {0.8, 0.8, tilted(0.8) + kWarp},
+                                             {0.2, 0.8, tilted(0.2) - kWarp}},
+                                            &side);
+  const CsgPlaneTable::Plane& plane = f.tree.planeTable->Entry(entry);
+  CsgPolygon piece;
+  for (const auto& [x, y] : {std::pair{0.49, 0.3}, {0.7, 0.3}, {0.7, 0.7}, {0.49, 0.7}})
+    piece.exact.push_back({x, y, (plane.w - plane.n[0] * x - plane.n[1] * y) / plane.n[2]});
+  static_cast<BrushPolygon&>(piece) = shapes::Polygon(
+      {{0.49f, 0.3f, 1.0f}, {0.7f, 0.3f, 1.0f}, {0.7f, 0.7f, 1.0f}, {0.49f, 0.7f, 1.0f}}, Vector3(0, 0, 1));
+  piece.plane = entry;
+  piece.planeSide = side;
+  f.target.AddPolygon(piece);
+  f.tree.ClipPolygons(f.tree.root, nullptr, 0, &f.target, true, false);
+  EXPECT_EQ(f.target.deleted[0], CsgTree::kSplit);
+  const auto survivors = f.Survivors();
+  ASSERT_EQ(survivors.size(), 1u);
+  for (const CsgPlaneTable::Point& p : survivors[0]->exact) EXPECT_GE(p[2], 1 - 1e-9);
 }
 
 TEST(CsgTree, SplitInterpolatesAndTakesTheFollowingColour) {
