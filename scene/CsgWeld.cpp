@@ -69,16 +69,18 @@ bool StaysOnFaces(const std::vector<BrushPolygon>& polygons, const BspVertex& fr
   });
 }
 
-// Where each corner within tolerance of an end moves: onto the first such end. A corner on no
-// open edge borders no crack: it moves only along its faces, as tilting one through a thin
-// wedge beside it would turn the wedge inside out, and only while the ends that the open parts
-// reach are made one (reached true): onto a far end it closes nothing, and it may leave its
-// faces' planes by up to the closing distance, bending a broad face that a later step splits
-// space by. A corner that moves already, or that one moves onto, stays. Ends that no open part
-// reaches (reached false) bound no crack either: one that a corner of an open edge reaches only
-// off its faces lies across the thick end of a thin wedge from it, and takes no corner at all.
+// Where each corner within tolerance of an end moves: onto the first such end. A corner on no open
+// edge borders no crack: it moves only along its faces, within the rounding of float coordinates of
+// their planes. Tilting one through a thin wedge beside it would turn the wedge inside out, and a
+// wedge thinner than the closing distance has its other face within that of the corner's planes:
+// moved onto a corner of that face, the corner would crush the wedge into a sheet. It moves only
+// while the ends that the open parts reach are made one (reached true): onto a far end it closes
+// nothing. A corner that moves already, or that one moves onto, stays. Ends that no open part
+// reaches (reached false) bound no crack either: one that a corner of an open edge reaches only off
+// its faces lies across the thick end of a thin wedge from it, and takes no corner at all.
 void Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>& open,
              const std::vector<BspVertex>& ends, double tolerance, double on, bool reached, Moves* moves) {
+  const double rounding = CsgPlaneTable(CsgPlaneTable::Magnitude(polygons)).Rounding();
   Moves found;
   std::vector<bool> across(ends.size(), false);
   for (const BrushPolygon& polygon : polygons)
@@ -87,10 +89,10 @@ void Targets(const std::vector<BrushPolygon>& polygons, const std::vector<Edge>&
       if (near < 0 || SamePosition(v, ends[near]) || moves->count(PositionOf(v)) || found.count(PositionOf(v)) ||
           std::any_of(moves->begin(), moves->end(), [&](const auto& move) { return move.second == PositionOf(v); }))
         continue;
-      const bool along = StaysOnFaces(polygons, v, ends[near], on);
       const bool onOpen = OnOpenEdge(v, open);
-      if (!reached && onOpen && !along) across[near] = true;
-      if (onOpen || (along && reached)) found[PositionOf(v)] = PositionOf(ends[near]);
+      if (!reached && onOpen && !StaysOnFaces(polygons, v, ends[near], on)) across[near] = true;
+      if (onOpen || (reached && StaysOnFaces(polygons, v, ends[near], rounding)))
+        found[PositionOf(v)] = PositionOf(ends[near]);
     }
   for (size_t i = 0; i < ends.size(); ++i)
     if (across[i]) std::erase_if(found, [&](const auto& move) { return move.second == PositionOf(ends[i]); });

@@ -7,9 +7,9 @@
 // lie nearly on one plane, one corner may be worked out from different planes on the two
 // sides of an edge and land a little apart, leaving a crack no face covers. Only open edges
 // (no edges running the other way along them) take part: every corner within the weld
-// distance of an open edge's end moves onto it (one on no open edge only along its faces; an
-// end that only sticks out past faces closing each other goes back onto their corner instead,
-// a needle's tip before any face goes),
+// distance of an open edge's end moves onto it (one on no open edge only along its faces, within
+// the rounding of float coordinates; an end that only sticks out past faces closing each other
+// goes back onto their corner instead, a needle's tip before any face goes),
 // the ends that the open parts reach first and the far ends of open edges only where edges
 // are left open, taking only corners of open edges, and only those that every corner of an open
 // edge near them reaches along its faces; an end lying that close beside the open part of an

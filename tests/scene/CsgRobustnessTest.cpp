@@ -112,10 +112,13 @@ namespace {
 // out on each of them, a ten-thousandth apart, and the edge of the face beside them was left open
 // between the two; a chain of carves whose last tool lay clear of the result so far, which sorting
 // out that result's faces again turned a sliver of over; near the cube's edge, a tool's floor
-// resting on the target's top and dipping below it by a millionth beside a corner the target's
-// side cut into the floor, where the top was cut along its crossing with the floor while the
-// floor, that corner counted as on the top within the rounding of the floor's other corners, was
-// kept whole, leaving the crossing open.
+// resting on the target's top and dipping below it by a millionth beside a corner the target's side
+// cut into the floor, where the top was cut along its crossing with the floor while the floor, that
+// corner counted as on the top within the rounding of the floor's other corners, was kept whole,
+// leaving the crossing open; a chain of carves leaving a wedge under three hundred-thousandths
+// thick whose floor was cut twice along one line, a rounding apart, so that the floor's edge at the
+// wedge's thick end counted as open by one corner, and closing that crack moved the corner of the
+// top above it down onto the floor's, crushing the wedge into a sheet.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -144,7 +147,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-cap-tip",
                            "union-chain-far-corner", "union-chain-late-fin",
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
-                           "edge-floor-dip-cut-corner"}) {
+                           "edge-floor-dip-cut-corner", "carve5-crushed-thick-end"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "scene/CsgEdges.h"
 #include "tests/scene/BrushShapes.h"
 #include "tests/scene/SolidJudge.h"
 
@@ -134,6 +135,43 @@ TEST(CsgWeld, ClosesACrackAtItsOwnEndsBeforeTheFarEndsOfItsEdges) {
   for (const BrushPolygon& p : polygons)
     for (int i = 0; i < p.VertexCount() && p.normal.y < -0.5f; ++i) capTop = std::max(capTop, p.Position(i).z);
   EXPECT_EQ(capTop, thickness);
+}
+
+// A wedge thickness high at its end cap (y = 0), thinning to an edge at y = 1, its floor and top
+// each cut in two along a line from (0, 0.0004) to the cap's far corner. The cut through the
+// floor is worked out twice: the triangle by the cap ends it 0.0003 short of that corner, while
+// the rest of the floor runs it a rounding past the cap, so that the last 0.0003 of the cap's
+// floor edge counts as open, no edge running close along it all the way.
+std::vector<BrushPolygon> WedgeWithCutFloor(float thickness) {
+  const float t = thickness, cut = 4e-4f, top = t * (1 - cut);
+  const Vector3 down(0, 0, -1), up(0, 0, 1);
+  return {
+      shapes::Polygon({Vector3(0, 0, 0), Vector3(0, cut, 0), Vector3(0.9997f, 0, 0)}, down),
+      shapes::Polygon({Vector3(0, cut, 0), Vector3(0, 1, 0), Vector3(1, 1, 0), Vector3(1, -1.2e-7f, 0)}, down),
+      shapes::Polygon({Vector3(0, 0, t), Vector3(1, 0, t), Vector3(0, cut, top)}, up),
+      shapes::Polygon({Vector3(1, 0, t), Vector3(1, 1, 0), Vector3(0, 1, 0), Vector3(0, cut, top)}, up),
+      shapes::Polygon({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, t), Vector3(0, 0, t)}, Vector3(0, -1, 0)),
+      shapes::Polygon({Vector3(0, 0, 0), Vector3(0, 0, t), Vector3(0, 1, 0)}, Vector3(-1, 0, 0)),
+      shapes::Polygon({Vector3(1, 0, 0), Vector3(1, 0, t), Vector3(1, 1, 0)}, Vector3(1, 0, 0)),
+  };
+}
+
+// The cap's top corner lies on no open edge, within the closing distance of the floor's
+// corner under it at the end of the open part: it stays where it is in all four faces it
+// belongs to, and the wedge keeps its thickness. Moved down onto that corner, it would leave the top's plane by less than the
+// closing distance but crush the wedge's thick end, its top lying on its floor as a sheet.
+TEST(CsgWeld, LeavesTheThickEndOfAWedgeThinnerThanTheClosingDistance) {
+  const float thickness = 3e-5f;
+  std::vector<BrushPolygon> polygons = WedgeWithCutFloor(thickness);
+  ASSERT_FALSE(CsgEdges::Open(CsgEdges::Of(polygons), kClosed).empty());
+  CsgWeld::Close(&polygons, kWeld, kClosed);
+  const solid::Verdict v = solid::Judge(polygons, 0.5 * thickness);
+  EXPECT_TRUE(v.Oriented()) << v.Describe();
+  int thickEnd = 0;
+  for (const BrushPolygon& p : polygons)
+    for (int i = 0; i < p.VertexCount(); ++i)
+      thickEnd += p.Position(i).x == 1 && p.Position(i).y == 0 && p.Position(i).z == thickness;
+  EXPECT_EQ(thickEnd, 4);
 }
 
 // A needle lying over the seam of the split top, whose halves close each other, folds over
