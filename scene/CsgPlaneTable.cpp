@@ -133,9 +133,10 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
     bool holds = true;
     for (size_t i = 0; i < corners.size() && holds; ++i)
       holds = std::fabs(entry.Distance(corners[i])) <= OnPlane(entry, true) + own.thickness;
-    if (!holds && !Refits(e, own, width)) continue;
+    const bool refits = Refits(e, own, width);
+    if (!holds && !refits) continue;
     // The entry keeps the way it faces, which its polygons' sides were taken against.
-    if (!holds) planes_[e] = Cosine(own, entry) < 0 ? own.Flipped() : own;
+    if (refits) planes_[e] = Cosine(own, entry) < 0 ? own.Flipped() : own;
     *side = Cosine(own, planes_[e]) < 0 ? -1 : 1;
     found_.push_back({e, corners, width});
     return static_cast<int>(e);
@@ -196,3 +197,4 @@ bool CsgPlaneTable::Thin(const std::vector<Point>& corners, double roundings) co
   if (corners.size() < 3) return true;
   return Width(corners) < roundings * band_;
 }
+

@@ -58,7 +58,9 @@ class CsgPlaneTable {
   // Seal whose polygons all lie on the polygon's own plane, all narrower than it, takes that
   // plane instead: a plane fitted to a narrow piece of a turned face is turned by the rounding
   // of its corners, and the wide pieces of the face, off it far from the narrow one, would get
-  // an entry of their own, the two planes crossing along the face.
+  // an entry of their own, the two planes crossing along the face. It takes it even where the
+  // polygon lies on the entry within its band: kept, the narrow piece's plane would cross a plane
+  // turned only slightly from it far along from where the wide piece's edge meets that plane.
   int Find(const std::vector<Point>& corners, int* side);
   // Fixes the entries made so far, which a tree built already splits space by: Find gives them
   // no other plane.

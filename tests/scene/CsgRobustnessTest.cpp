@@ -111,7 +111,10 @@ namespace {
 // where the corner at which a wall's edge met the crossing of two nearly coplanar faces was worked
 // out on each of them, a ten-thousandth apart, and the edge of the face beside them was left open
 // between the two; a chain of carves whose last tool lay clear of the result so far, which sorting
-// out that result's faces again turned a sliver of over.
+// out that result's faces again turned a sliver of over; a chain of unions where a turned side kept
+// the plane fitted to a narrow piece of it, which met the upright face of a box beside it a
+// thousandth below the edge the two shared, so that the piece of the next box's front face cut
+// there left edges open, and closing them left a sliver of the side inside the solid.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -139,7 +142,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-bent-overlap", "union-chain-strip-plane",
                            "carve5-cap-tip",
                            "union-chain-far-corner", "union-chain-late-fin",
-                           "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool"}) {
+                           "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
+                           "union-chain-narrow-fit"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
