@@ -52,6 +52,10 @@ class CsgPlaneTable {
   // Whether the polygon is narrower everywhere than roundings times the rounding of float
   // coordinates: a needle that bounds no volume, whose plane could point anywhere.
   bool Thin(const std::vector<Point>& corners, double roundings = 4) const;
+  // Whether every corner lies nearer than roundings times the rounding to the line of the
+  // polygon's longest edge. Thin measures twice the area over that edge, a triangle's width
+  // across it but twice that of a strip along it; this measures a strip across.
+  bool Narrow(const std::vector<Point>& corners, double roundings) const;
   // The entry that holds every corner (within its own thickness and the polygon's) and faces
   // nearly along or against it, appended when there is none; -1 for a polygon without area.
   // *side is -1 when the polygon faces against the entry, else 1. An entry found since the last
