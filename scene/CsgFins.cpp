@@ -114,7 +114,8 @@ bool Holds(const Plane& plane, const std::vector<Point>& corners, double toleran
 
 // Cuts what of face a lies outside face b into pieces, which go to outside; false, with
 // outside untouched, when what a shares with b is no wider than a needle or strays from b's
-// plane by more than the rounding.
+// plane by more than the rounding. A piece is a strip along the border of b it was cut off by:
+// one narrower across than roundings goes with the fin.
 bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double roundings,
              std::vector<CsgPolygon>* outside) {
   const double tolerance = table.Rounding() + b.plane.thickness;
@@ -126,7 +127,7 @@ bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double ro
     CsgPolygon front, back;
     CsgTree::Split(rest, border, table.Rounding(), &front, &back);
     if (!solid(back)) return false;
-    if (solid(front)) {
+    if (!table.Narrow(front.exact, roundings)) {
       // Past a corner where b bends inward, the border of the edge beyond it runs on over b:
       // what lies there in front of it is shared with b, not outside.
       if (!Within(outline, b.plane.n, Middle(front.exact)))

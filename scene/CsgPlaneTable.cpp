@@ -41,16 +41,26 @@ void Sums(const std::vector<CsgPlaneTable::Point>& corners, double n[3], double 
   }
 }
 
-// Twice the area over the longest edge: the polygon's width across that edge.
-double Width(const std::vector<CsgPlaneTable::Point>& corners) {
-  double n[3], sum[3], longest = 0;
-  Sums(corners, n, sum);
+// The corner that starts the polygon's longest edge; *length receives the edge's length.
+size_t LongestEdge(const std::vector<CsgPlaneTable::Point>& corners, double* length) {
+  size_t start = 0;
+  *length = 0;
   for (size_t i = 0; i < corners.size(); ++i) {
     const CsgPlaneTable::Point& a = corners[i];
     const CsgPlaneTable::Point& b = corners[(i + 1) % corners.size()];
     const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    longest = std::max(longest, Length(d));
+    if (!(Length(d) > *length)) continue;
+    *length = Length(d);
+    start = i;
   }
+  return start;
+}
+
+// Twice the area over the longest edge: a triangle's width across that edge (twice a strip's).
+double Width(const std::vector<CsgPlaneTable::Point>& corners) {
+  double n[3], sum[3], longest;
+  Sums(corners, n, sum);
+  LongestEdge(corners, &longest);
   return Length(n) / longest;
 }
 
@@ -133,9 +143,10 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
     bool holds = true;
     for (size_t i = 0; i < corners.size() && holds; ++i)
       holds = std::fabs(entry.Distance(corners[i])) <= OnPlane(entry, true) + own.thickness;
-    if (!holds && !Refits(e, own, width)) continue;
+    const bool refits = Refits(e, own, width);
+    if (!holds && !refits) continue;
     // The entry keeps the way it faces, which its polygons' sides were taken against.
-    if (!holds) planes_[e] = Cosine(own, entry) < 0 ? own.Flipped() : own;
+    if (refits) planes_[e] = Cosine(own, entry) < 0 ? own.Flipped() : own;
     *side = Cosine(own, planes_[e]) < 0 ? -1 : 1;
     found_.push_back({e, corners, width});
     return static_cast<int>(e);
@@ -195,4 +206,19 @@ double CsgPlaneTable::Magnitude(const std::vector<BrushPolygon>& polygons) {
 bool CsgPlaneTable::Thin(const std::vector<Point>& corners, double roundings) const {
   if (corners.size() < 3) return true;
   return Width(corners) < roundings * band_;
+}
+
+bool CsgPlaneTable::Narrow(const std::vector<Point>& corners, double roundings) const {
+  if (corners.size() < 3) return true;
+  double longest;
+  const size_t start = LongestEdge(corners, &longest);
+  const Point& a = corners[start];
+  const Point& b = corners[(start + 1) % corners.size()];
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  for (const Point& p : corners) {
+    const double q[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const double off[3] = {q[1] * d[2] - q[2] * d[1], q[2] * d[0] - q[0] * d[2], q[0] * d[1] - q[1] * d[0]};
+    if (!(Length(off) < roundings * band_ * longest)) return false;
+  }
+  return true;
 }

@@ -52,13 +52,19 @@ class CsgPlaneTable {
   // Whether the polygon is narrower everywhere than roundings times the rounding of float
   // coordinates: a needle that bounds no volume, whose plane could point anywhere.
   bool Thin(const std::vector<Point>& corners, double roundings = 4) const;
+  // Whether every corner lies nearer than roundings times the rounding to the line of the
+  // polygon's longest edge. Thin measures twice the area over that edge, a triangle's width
+  // across it but twice that of a strip along it; this measures a strip across.
+  bool Narrow(const std::vector<Point>& corners, double roundings) const;
   // The entry that holds every corner (within its own thickness and the polygon's) and faces
   // nearly along or against it, appended when there is none; -1 for a polygon without area.
   // *side is -1 when the polygon faces against the entry, else 1. An entry found since the last
   // Seal whose polygons all lie on the polygon's own plane, all narrower than it, takes that
   // plane instead: a plane fitted to a narrow piece of a turned face is turned by the rounding
   // of its corners, and the wide pieces of the face, off it far from the narrow one, would get
-  // an entry of their own, the two planes crossing along the face.
+  // an entry of their own, the two planes crossing along the face. It takes it even where the
+  // polygon lies on the entry within its band: kept, the narrow piece's plane would cross a plane
+  // turned only slightly from it far along from where the wide piece's edge meets that plane.
   int Find(const std::vector<Point>& corners, int* side);
   // Fixes the entries made so far, which a tree built already splits space by: Find gives them
   // no other plane.

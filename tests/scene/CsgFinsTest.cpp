@@ -47,10 +47,15 @@ void ExpectLeft(const Case (&cases)[N], void (*pass)(std::vector<BrushPolygon>*)
 
 // A floor facing down, with a face over part of it facing up: the shared part goes from both
 // when the two lie within float rounding of one plane, and nothing changes when they lie
-// apart or only touch along an edge. A face over part of the floor facing the same way keeps
-// only what lies outside the floor.
+// apart or only touch along an edge. A strip of the face past the floor's edge goes with the
+// shared part where it is narrower than a fin (eight roundings, one rounding being a step of
+// float coordinates near 2). A face over part of the floor facing the same way keeps only what
+// lies outside the floor.
 TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
+  const float rounding = std::ldexp(1.0f, -22);
   const Case cases[] = {
+      {"past the edge by seven roundings", Rectangle(1.5f, 2 + 7 * rounding, 0, true), 1, 1.5},
+      {"past the edge by ten roundings", Rectangle(1.5f, 2 + 10 * rounding, 0, true), 2, 1.5},
       {"same corners", Rectangle(0, 2, 0, true), 0, 0},
       {"over half, a rounding above", Rectangle(0, 1, 3e-8f, true), 1, 1},
       {"over the middle", Rectangle(0.5f, 1.5f, 0, true), 2, 1},

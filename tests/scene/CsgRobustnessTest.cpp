@@ -118,7 +118,13 @@ namespace {
 // leaving the crossing open; a chain of carves leaving a wedge under three hundred-thousandths
 // thick whose floor was cut twice along one line, a rounding apart, so that the floor's edge at the
 // wedge's thick end counted as open by one corner, and closing that crack moved the corner of the
-// top above it down onto the floor's, crushing the wedge into a sheet.
+// top above it down onto the floor's, crushing the wedge into a sheet; a chain of unions where a
+// turned side kept the plane fitted to a narrow piece of it, which met the upright face of a box
+// beside it a thousandth below the edge the two shared, so that the piece of the next box's front
+// face cut there left edges open, and closing them left a sliver of the side inside the solid; a
+// chain of carves where a tool's face, lying within a rounding of the target's side, was cut a few
+// millionths short of where the side was cut, and the strip of it past the fin the two made, seven
+// roundings wide, was measured as twice that and kept, facing the wrong way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -147,7 +153,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-cap-tip",
                            "union-chain-far-corner", "union-chain-late-fin",
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
-                           "edge-floor-dip-cut-corner", "carve5-crushed-thick-end"}) {
+                           "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
+                           "union-chain-narrow-fit", "carve5-fin-strip"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
