@@ -111,7 +111,11 @@ namespace {
 // where the corner at which a wall's edge met the crossing of two nearly coplanar faces was worked
 // out on each of them, a ten-thousandth apart, and the edge of the face beside them was left open
 // between the two; a chain of carves whose last tool lay clear of the result so far, which sorting
-// out that result's faces again turned a sliver of over.
+// out that result's faces again turned a sliver of over; a chain of carves where a strip of a wall
+// lay a few roundings behind the plane of the slightly turned wall around it, the step down to it
+// left out as a fin, and the next carve's tree split the space behind the wall again by the
+// strip's plane and took the wedge between the two planes, running on under the wall, for empty,
+// losing the piece of the carver's face that lay in it.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -139,7 +143,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-bent-overlap", "union-chain-strip-plane",
                            "carve5-cap-tip",
                            "union-chain-far-corner", "union-chain-late-fin",
-                           "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool"}) {
+                           "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
+                           "carve5-open-step"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
