@@ -38,11 +38,6 @@ bool SpheresMeet(CSGObject* a, CSGObject* b) {
   return distance < static_cast<float>(a->GetSphere()->radius + b->GetSphere()->radius);
 }
 
-// A piece narrower than this many roundings of float coordinates (twice the band a needle
-// falls in) has no side that rounding its corners keeps: it is a fin between two faces, or
-// half of one.
-constexpr double kFinRoundings = 8;
-
 // How far past a brush's box a corner may lie and still count as in it: a corner made where
 // a cut crosses the brush's face may stray from it by a few roundings.
 constexpr double kBoxRoundings = 16;
@@ -336,7 +331,8 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
       // even then it comes back as the side of a sliver (see KeepSides).
       const std::vector<CsgPlaneTable::Point> corners = CsgPlaneTable::Corners(polygon);
       const bool own = polygon.owner == target;
-      const bool thin = own ? tree.planeTable->Thin(corners) : tree.planeTable->Thin(corners, kFinRoundings);
+      const bool thin =
+          own ? tree.planeTable->Thin(corners) : tree.planeTable->Thin(corners, CsgPlaneTable::kFinRoundings);
       if (!thin)
         rebuilt.push_back(polygon);
       else if (own)
@@ -356,7 +352,7 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     DropTrees(target, other);
     return;
   }
-  CsgFins::Drop(&rebuilt, *tree.planeTable, kFinRoundings);
+  CsgFins::Drop(&rebuilt, *tree.planeTable, CsgPlaneTable::kFinRoundings);
   KeepSides(&rebuilt, std::move(needles), tree.planeTable->Rounding());
   // Closing a crack can bring two faces onto one plane, and covering a hole can lay a face over
   // one already there. A triangle lying wholly on a face facing the other way covers the open
@@ -365,10 +361,10 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
   const bool welded = CsgWeld::Close(&rebuilt, kWeld, kClosed);
   size_t added = 0;
   const bool covered = CsgHoles::Cover(&rebuilt, kGap, kClosed, &added);
-  CsgFins::DropCovered(&rebuilt, rebuilt.size() - added, *tree.planeTable, kFinRoundings);
+  CsgFins::DropCovered(&rebuilt, rebuilt.size() - added, *tree.planeTable, CsgPlaneTable::kFinRoundings);
   if (covered || welded) {
     std::vector<BrushPolygon> sorted = rebuilt;
-    CsgFins::Drop(&sorted, *tree.planeTable, kFinRoundings);
+    CsgFins::Drop(&sorted, *tree.planeTable, CsgPlaneTable::kFinRoundings);
     if (CsgEdges::OpenLength(sorted, kClosed) <= CsgEdges::OpenLength(rebuilt, kClosed)) rebuilt = std::move(sorted);
   }
   target->worldPolygons = std::move(rebuilt);

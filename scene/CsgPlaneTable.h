@@ -15,6 +15,10 @@ class CsgPlaneTable {
  public:
   // A point in double precision.
   using Point = std::array<double, 3>;
+  // A piece narrower than this many roundings of float coordinates (twice the band a needle
+  // falls in) has no side that rounding its corners keeps: it is a fin between two faces, or
+  // half of one, which a rebuilt brush leaves out.
+  static constexpr double kFinRoundings = 8;
 
   // A plane n.p = w with n of unit length; its front is where n points.
   struct Plane {

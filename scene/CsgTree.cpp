@@ -222,18 +222,30 @@ CsgPlaneTable::Plane CsgTree::NodePlane(const CsgPlane& plane) const {
   return planeTable->Oriented(plane.entry, plane.side);
 }
 
+double CsgTree::Stray(const CsgPolygon& polygon, bool shared) const {
+  return shared && polygon.plane >= 0 ? planeTable->Entry(polygon.plane).thickness : 0;
+}
+
+bool CsgTree::Along(const CsgPolygon& polygon, const Plane& splitter, bool shared) const {
+  return shared && polygon.plane >= 0 &&
+         Cosine(planeTable->Oriented(polygon.plane, polygon.planeSide), splitter) >= kAlong;
+}
+
 CsgTree::Band CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
-  const bool strays = shared && polygon.plane >= 0;
-  const Plane* face = strays ? &planeTable->Entry(polygon.plane) : nullptr;
+  const Plane* face = shared && polygon.plane >= 0 ? &planeTable->Entry(polygon.plane) : nullptr;
   if (!own) return {planeTable->Margin(), face};
-  const bool along = strays && Cosine(planeTable->Oriented(polygon.plane, polygon.planeSide), splitter) >= kAlong;
-  return {planeTable->OnPlane(splitter, true) + (face ? face->thickness : 0) + (along ? planeTable->Rounding() : 0)};
+  const double along = Along(polygon, splitter, shared) ? planeTable->Rounding() : 0;
+  return {planeTable->OnPlane(splitter, true) + Stray(polygon, shared) + along};
 }
 
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
   const Plane splitter = NodePlane(plane);
-  return ClassifyAgainst(CsgTree::Corners(polygon), splitter, Tolerance(polygon, splitter, shared, own));
+  const std::vector<Point> corners = CsgTree::Corners(polygon);
+  const Side side = ClassifyAgainst(corners, splitter, Tolerance(polygon, splitter, shared, own));
+  if (side != kBack || !own || !Along(polygon, splitter, shared)) return side;
+  const double fin = CsgPlaneTable::kFinRoundings * planeTable->Rounding();
+  return ClassifyAgainst(corners, splitter, {splitter.thickness + Stray(polygon, shared) + fin});
 }
 
 bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {

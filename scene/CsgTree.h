@@ -140,8 +140,17 @@ class CsgTree {
   CsgPlaneTable::Plane NodePlane(const CsgPlane& plane) const;
   // The side of a polygon against a node's plane; own: the polygon is this tree's. With a
   // shared plane table a polygon on the splitter's own plane is on it whatever its corners
-  // say, and faces as its entry says.
+  // say, and faces as its entry says. A face of the same brush facing nearly the splitter's way
+  // that lies behind it no farther than a fin is wide is on it too: the step from the splitter's
+  // face down to it, a fin, was left out by the step that made them, and nothing closes the gap
+  // between the two planes. Split again behind the splitter by the face's own plane, the wedge
+  // between the planes would run on past the face under the splitter's face, open at that step,
+  // and be taken for empty.
   Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const;
+  // How far the polygon's own plane strays from flat (0 without a shared table).
+  double Stray(const CsgPolygon& polygon, bool shared) const;
+  // Whether the polygon faces nearly the splitter's way by its entry in a shared table.
+  bool Along(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared) const;
   bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
   // Whether a polygon of this tree on a node's plane goes in front of it. One facing the same
   // way does. One facing the other way goes to the side of the splitter's own face it lies on:

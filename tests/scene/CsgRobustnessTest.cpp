@@ -124,7 +124,11 @@ namespace {
 // face cut there left edges open, and closing them left a sliver of the side inside the solid; a
 // chain of carves where a tool's face, lying within a rounding of the target's side, was cut a few
 // millionths short of where the side was cut, and the strip of it past the fin the two made, seven
-// roundings wide, was measured as twice that and kept, facing the wrong way.
+// roundings wide, was measured as twice that and kept, facing the wrong way; a chain of carves
+// where a strip of a wall lay a few roundings behind the plane of the slightly turned wall around
+// it, the step down to it left out as a fin, and the next carve's tree split the space behind the
+// wall again by the strip's plane and took the wedge between the two planes, running on under the
+// wall, for empty, losing the piece of the carver's face that lay in it.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -154,7 +158,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-far-corner", "union-chain-late-fin",
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
-                           "union-chain-narrow-fit", "carve5-fin-strip"}) {
+                           "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

@@ -167,6 +167,37 @@ TEST(CsgTree, AnotherBrushsFaceDippingPastASplitterAtCornersOnItsOwnPlaneIsCut) 
   for (const CsgPlaneTable::Point& p : survivors[0]->exact) EXPECT_GE(p[2], 1 - 1e-9);
 }
 
+TEST(CsgTree, AFaceAFinBehindATurnedSplitterLeavesNoEmptyWedgePastIt) {
+  // A box 0..4 by -1..top by 0..1 whose top is turned about x by 1.5e-4, sinking towards z = 1,
+  // but for a strip on y = 0 from z = 0.49 to the turned top's crossing with it at z = 0.5: the
+  // strip lies behind the turned top's plane by up to 1.5e-6, six roundings. An earlier step left
+  // the step between them out as a fin. Past the strip, the space between the two planes lies
+  // under the turned top, inside the box: a triangle lying there goes with the solid.
+  constexpr float kTurn = 1.5e-4f, kStep = 0.49f, kCross = 0.5f;
+  const float a = kTurn * kCross, h = kTurn * (kCross - kStep), b = kTurn * (1 - kCross);
+  const Vector3 up(0, 1, 0);
+  std::vector<BrushPolygon> faces = {
+      shapes::Polygon({{0, a, 0}, {4, a, 0}, {4, h, kStep}, {0, h, kStep}}, up),
+      shapes::Polygon({{0, 0, kStep}, {4, 0, kStep}, {4, 0, kCross}, {0, 0, kCross}}, up),
+      shapes::Polygon({{0, 0, kCross}, {4, 0, kCross}, {4, -b, 1}, {0, -b, 1}}, up),
+      shapes::Polygon({{0, -1, 0}, {4, -1, 0}, {4, -1, 1}, {0, -1, 1}}, Vector3(0, -1, 0)),
+      shapes::Polygon({{0, -1, 0}, {4, -1, 0}, {4, a, 0}, {0, a, 0}}, Vector3(0, 0, -1)),
+      shapes::Polygon({{0, -1, 1}, {4, -1, 1}, {4, -b, 1}, {0, -b, 1}}, Vector3(0, 0, 1))};
+  for (float x : {0.0f, 4.0f}) {
+    const Vector3 side(x > 0 ? 1 : -1, 0, 0);
+    faces.push_back(shapes::Polygon({{x, -1, 0}, {x, a, 0}, {x, h, kStep}, {x, -1, kStep}}, side));
+    faces.push_back(shapes::Polygon({{x, -1, kStep}, {x, 0, kStep}, {x, 0, kCross}, {x, -b, 1}, {x, -1, 1}}, side));
+  }
+  BrushData data = shapes::Brush(faces);
+  CsgTree tree;
+  tree.Build(&data, 0, false);
+  CsgTree target;
+  const float y = kTurn * 0.2f;
+  target.AddPolygon(AsCsg(shapes::Polygon({{1, y, 0.1f}, {2, y, 0.1f}, {1.5f, y, 0.2f}}, up)));
+  tree.ClipPolygons(tree.root, nullptr, 0, &target, true, false);
+  EXPECT_EQ(target.deleted[0], CsgTree::kRemoved);
+}
+
 TEST(CsgTree, SplitInterpolatesAndTakesTheFollowingColour) {
   CsgPolygon square = AsCsg(shapes::Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, Vector3(0, 0, 1)));
   const uint32_t colours[4] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
