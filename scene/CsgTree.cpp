@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "scene/CsgEdges.h"
+
 namespace {
 
 Vector3 TransformCoord(const Vector3& p, const Matrix* m) { return m ? p.Transform(*m) : p; }
@@ -132,21 +134,30 @@ void SplitBy(const CsgPolygon& polygon, const Cut& cut, CsgPolygon* front, CsgPo
     part->vertices.clear();
     part->exact.clear();
     part->edgePlanes.clear();
+    part->openEdges.clear();
   }
   // Each corner of a part is followed by the rest of the polygon's edge, or by the cut.
-  auto add = [](CsgPolygon* part, const BspVertex& v, const Point& p, int along) {
+  // The edge a corner starts: the plane it runs along, and whether it is open.
+  struct EdgeOf {
+    int plane;
+    char open;
+  };
+  auto add = [](CsgPolygon* part, const BspVertex& v, const Point& p, EdgeOf along) {
     part->vertices.push_back(v);
     part->exact.push_back(p);
-    part->edgePlanes.push_back(along);
+    part->edgePlanes.push_back(along.plane);
+    part->openEdges.push_back(along.open);
   };
   const bool known = polygon.edgePlanes.size() == static_cast<size_t>(n);
+  const bool marked = polygon.openEdges.size() == static_cast<size_t>(n);
+  const EdgeOf cutEdge{cut.entry, 0};
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
-    const int edge = known ? polygon.edgePlanes[i] : -1;
+    const EdgeOf edge{known ? polygon.edgePlanes[i] : -1, static_cast<char>(marked && polygon.openEdges[i])};
     const BspVertex& vi = polygon.vertices[i];
     if (side[i] == CsgTree::kOn) {
-      add(front, vi, corners[i], side[j] == CsgTree::kBack ? cut.entry : edge);
-      add(back, vi, corners[i], side[j] == CsgTree::kFront ? cut.entry : edge);
+      add(front, vi, corners[i], side[j] == CsgTree::kBack ? cutEdge : edge);
+      add(back, vi, corners[i], side[j] == CsgTree::kFront ? cutEdge : edge);
       continue;
     }
     CsgPolygon* here = side[i] == CsgTree::kFront ? front : back;
@@ -156,7 +167,7 @@ void SplitBy(const CsgPolygon& polygon, const Cut& cut, CsgPolygon* front, CsgPo
     BspVertex v = Crossing(vi, polygon.vertices[j], corners[i], corners[j], distance[i], distance[j], &exact);
     if (MetCrossing(polygon, i, corners[i], corners[j], cut, &exact))
       for (int k = 0; k < 3; ++k) v.position[k] = static_cast<float>(exact[k]);
-    add(here, v, exact, cut.entry);
+    add(here, v, exact, cutEdge);
     add(here == front ? back : front, v, exact, edge);
   }
   for (CsgPolygon* part : {front, back}) {
@@ -242,10 +253,22 @@ CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
   const Plane splitter = NodePlane(plane);
   const std::vector<Point> corners = CsgTree::Corners(polygon);
-  const Side side = ClassifyAgainst(corners, splitter, Tolerance(polygon, splitter, shared, own));
-  if (side != kBack || !own || !Along(polygon, splitter, shared)) return side;
+  const Band band = Tolerance(polygon, splitter, shared, own);
+  const Side side = ClassifyAgainst(corners, splitter, band);
+  if (side != kBack || !own || !Along(polygon, splitter, shared) || !OpenBehind(polygon, corners, splitter, band))
+    return side;
   const double fin = CsgPlaneTable::kFinRoundings * planeTable->Rounding();
   return ClassifyAgainst(corners, splitter, {splitter.thickness + Stray(polygon, shared) + fin});
+}
+
+bool CsgTree::OpenBehind(const CsgPolygon& polygon, const std::vector<Point>& corners, const Plane& splitter,
+                         const Band& band) {
+  const int n = static_cast<int>(corners.size());
+  if (polygon.openEdges.size() != corners.size()) return false;
+  auto behind = [&](int i) { return SideOf(splitter.Distance(corners[i]), band.At(corners[i])) == kBack; };
+  for (int i = 0; i < n; ++i)
+    if (polygon.openEdges[i] && (behind(i) || behind((i + 1) % n))) return true;
+  return false;
 }
 
 bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
@@ -302,6 +325,7 @@ void CsgTree::Build(BrushData* data, int count, bool many) {
     return !HasNormal(p) || p.plane < 0 || planeTable->Thin(p.exact);
   });
   FindEdgePlanes(list);
+  FindOpenEdges(list);
   polygons.clear();
   deleted.clear();
   root = NewNode();
@@ -314,6 +338,13 @@ void CsgTree::FindEdgePlanes(List& list) const {
     polygon.edgePlanes.assign(polygon.VertexCount(), -1);
     for (int i = 0; i < polygon.VertexCount(); ++i) polygon.edgePlanes[i] = EdgePlane(list, polygon, i);
   }
+}
+
+void CsgTree::FindOpenEdges(List& list) const {
+  const std::vector<BrushPolygon> all(list.begin(), list.end());
+  for (CsgPolygon& polygon : list) polygon.openEdges.assign(polygon.VertexCount(), 0);
+  for (const CsgEdges::Edge& edge : CsgEdges::Open(CsgEdges::Of(all), planeTable->Rounding()))
+    list[edge.polygon].openEdges[edge.index] = 1;
 }
 
 int CsgTree::EdgePlane(const List& list, const CsgPolygon& polygon, int edge) const {
@@ -507,6 +538,7 @@ void CsgTree::Invert() {
     if (exact.size() > 1) std::reverse(exact.begin() + 1, exact.end());
     // The edge from corner i to i + 1 now runs between the corners that ended edge n - 1 - i.
     std::reverse(polygons[i].edgePlanes.begin(), polygons[i].edgePlanes.end());
+    std::reverse(polygons[i].openEdges.begin(), polygons[i].openEdges.end());
     polygons[i].normal = polygons[i].normal * -1.0f;
   }
 }

@@ -26,6 +26,9 @@ struct CsgPolygon : BrushPolygon {
   // neighbouring face, or the splitter that cut it; -1 unknown. A cut crossing the edge
   // meets it where the three planes meet.
   std::vector<int> edgePlanes;
+  // Whether each edge is open: no other face of the brush runs along it within a rounding of
+  // float coordinates. A cut's edge is closed, by the other part; empty counts as closed.
+  std::vector<char> openEdges;
 };
 
 struct CsgPlane {
@@ -133,6 +136,8 @@ class CsgTree {
 
   // Gives every polygon's edges the entry of the face of the same brush they run along.
   void FindEdgePlanes(List& list) const;
+  // Marks the edges of every polygon that no other face of the brush closes.
+  void FindOpenEdges(List& list) const;
   int EdgePlane(const List& list, const CsgPolygon& polygon, int edge) const;
   void BuildNode(int node, List list);
   int ChooseSplitter(List& list) const;
@@ -145,12 +150,17 @@ class CsgTree {
   // face down to it, a fin, was left out by the step that made them, and nothing closes the gap
   // between the two planes. Split again behind the splitter by the face's own plane, the wedge
   // between the planes would run on past the face under the splitter's face, open at that step,
-  // and be taken for empty.
+  // and be taken for empty. Only a face with an open edge running off the splitter is taken so:
+  // where other faces of the brush close every such edge, the face's own plane bounds the solid,
+  // and taken as on, the splitter's plane would bound it in its place, off by the wedge between.
   Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const;
   // How far the polygon's own plane strays from flat (0 without a shared table).
   double Stray(const CsgPolygon& polygon, bool shared) const;
   // Whether the polygon faces nearly the splitter's way by its entry in a shared table.
   bool Along(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared) const;
+  // Whether an open edge of the polygon has a corner behind the splitter, past the band.
+  static bool OpenBehind(const CsgPolygon& polygon, const std::vector<CsgPlaneTable::Point>& corners,
+                         const CsgPlaneTable::Plane& splitter, const Band& band);
   bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
   // Whether a polygon of this tree on a node's plane goes in front of it. One facing the same
   // way does. One facing the other way goes to the side of the splitter's own face it lies on:

@@ -128,7 +128,11 @@ namespace {
 // where a strip of a wall lay a few roundings behind the plane of the slightly turned wall around
 // it, the step down to it left out as a fin, and the next carve's tree split the space behind the
 // wall again by the strip's plane and took the wedge between the two planes, running on under the
-// wall, for empty, losing the piece of the carver's face that lay in it.
+// wall, for empty, losing the piece of the carver's face that lay in it; a chain of unions where a
+// sliver of a turned box's floor, its far corner a few roundings behind the plane of the rest of
+// the floor but every edge of it closed by the faces beside it, was taken as lying on that plane,
+// so the next box's floor, crossing the two at a shallow angle, was cut where that plane crossed
+// it, eight thousandths off, and kept a triangle of it inside the solid.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -158,7 +162,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-far-corner", "union-chain-late-fin",
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
-                           "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step"}) {
+                           "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step",
+                           "union-chain-closed-sliver"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);

@@ -198,6 +198,31 @@ TEST(CsgTree, AFaceAFinBehindATurnedSplitterLeavesNoEmptyWedgePastIt) {
   EXPECT_EQ(target.deleted[0], CsgTree::kRemoved);
 }
 
+TEST(CsgTree, AFaceAFinBehindATurnedSplitterWithItsEdgesClosedBoundsTheSolid) {
+  // A box -4..4 by 0..1 by 0..1 whose top is flat for x up to 2 and past it sinks to 1.5e-6, six
+  // roundings, below z = 1 at x = 4, the sides and end following it down: every edge of the
+  // sunken part is closed. A flat triangle just below z = 1 over the sunken part lies above
+  // it, outside the brush.
+  constexpr float kDip = 1.5e-6f, kTop = 1, kLow = kTop - kDip;
+  std::vector<BrushPolygon> faces = {
+      shapes::Polygon({{-4, 0, kTop}, {2, 0, kTop}, {2, 1, kTop}, {-4, 1, kTop}}, Vector3(0, 0, 1)),
+      shapes::Polygon({{2, 0, kTop}, {4, 0, kLow}, {4, 1, kLow}, {2, 1, kTop}}, Vector3(0, 0, 1)),
+      shapes::Polygon({{-4, 0, 0}, {4, 0, 0}, {4, 1, 0}, {-4, 1, 0}}, Vector3(0, 0, -1)),
+      shapes::Polygon({{-4, 0, 0}, {-4, 1, 0}, {-4, 1, kTop}, {-4, 0, kTop}}, Vector3(-1, 0, 0)),
+      shapes::Polygon({{4, 0, 0}, {4, 1, 0}, {4, 1, kLow}, {4, 0, kLow}}, Vector3(1, 0, 0))};
+  for (float y : {0.0f, 1.0f})
+    faces.push_back(shapes::Polygon({{-4, y, 0}, {4, y, 0}, {4, y, kLow}, {2, y, kTop}, {-4, y, kTop}},
+                                    Vector3(0, y > 0 ? 1 : -1, 0)));
+  BrushData data = shapes::Brush(faces);
+  CsgTree tree;
+  tree.Build(&data, 0, false);
+  CsgTree target;
+  const float z = kTop - kDip / 4;
+  target.AddPolygon(AsCsg(shapes::Polygon({{3.5f, 0.4f, z}, {3.9f, 0.4f, z}, {3.7f, 0.6f, z}}, Vector3(0, 0, 1))));
+  tree.ClipPolygons(tree.root, nullptr, 0, &target, true, false);
+  EXPECT_EQ(target.deleted[0], CsgTree::kKept);
+}
+
 TEST(CsgTree, SplitInterpolatesAndTakesTheFollowingColour) {
   CsgPolygon square = AsCsg(shapes::Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, Vector3(0, 0, 1)));
   const uint32_t colours[4] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
