@@ -124,7 +124,12 @@ namespace {
 // face cut there left edges open, and closing them left a sliver of the side inside the solid; a
 // chain of carves where a tool's face, lying within a rounding of the target's side, was cut a few
 // millionths short of where the side was cut, and the strip of it past the fin the two made, seven
-// roundings wide, was measured as twice that and kept, facing the wrong way.
+// roundings wide, was measured as twice that and kept, facing the wrong way; a chain of unions where
+// the tree of the result so far split space by a box's end fitted to two small pieces of it, turned
+// by their rounding, and the side of the box beside it, crossing the end at a shallow angle with a
+// corner on its true plane three units away, lay a few roundings past that plane there, so that a
+// sliver of the side cut off behind it fell into the box, split the box's inside again and left it
+// empty, keeping pieces of the next box's faces inside the solid, facing the wrong way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -154,7 +159,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-far-corner", "union-chain-late-fin",
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
-                           "union-chain-narrow-fit", "carve5-fin-strip"}) {
+                           "union-chain-narrow-fit", "carve5-fin-strip", "union-chain-hugging-sliver"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
