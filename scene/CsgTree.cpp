@@ -38,6 +38,10 @@ using Point = CsgPlaneTable::Point;
 // Two planes whose normals make at least this cosine face nearly one way.
 constexpr double kAlong = 0.999;
 
+// A part of a face of the tree's own brush that lies nowhere farther past a splitter than a
+// needle is wide (as Thin measures it, in roundings) is not split off.
+constexpr double kHugRoundings = 4;
+
 double Cosine(const Plane& a, const Plane& b) { return a.n[0] * b.n[0] + a.n[1] * b.n[1] + a.n[2] * b.n[2]; }
 
 CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, const CsgTree::Band& band) {
@@ -437,10 +441,21 @@ void CsgTree::BuildNode(int node, List list) {
         front.push_back(std::move(polygon));
         break;
       default: {
-        CsgPolygon frontPart, backPart;
         const Plane splitter = NodePlane(plane);
-        SplitBy(polygon, Cut{splitter, Tolerance(polygon, splitter, true, true), planeTable.get(), plane.entry},
-                &frontPart, &backPart);
+        const Band band = Tolerance(polygon, splitter, true, true);
+        // A splitter fitted to a small piece of a face is turned by the rounding of its corners,
+        // and a face crossing it at a shallow angle far from that piece, whose corner lies on the
+        // face's true plane, falls a few roundings past it there. The sliver cut off would be a
+        // face lying on the splitter inside the cell beyond, where, facing into that cell, it
+        // would split it again and leave part of it empty: the polygon stays whole instead.
+        const Side side = ClassifyAgainst(CsgTree::Corners(polygon), splitter,
+                                          {std::max(band.on, kHugRoundings * planeTable->Rounding()), band.face});
+        if (side == kFront || side == kBack) {
+          (side == kFront ? front : back).push_back(std::move(polygon));
+          break;
+        }
+        CsgPolygon frontPart, backPart;
+        SplitBy(polygon, Cut{splitter, band, planeTable.get(), plane.entry}, &frontPart, &backPart);
         frontPart.usedAsSplitter = backPart.usedAsSplitter = polygon.usedAsSplitter;
         // A corner that rounding left just past the plane cuts off a needle: it is left out.
         if (!planeTable->Thin(frontPart.exact)) front.push_back(std::move(frontPart));

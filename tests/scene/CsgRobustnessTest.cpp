@@ -132,7 +132,12 @@ namespace {
 // sliver of a turned box's floor, its far corner a few roundings behind the plane of the rest of
 // the floor but every edge of it closed by the faces beside it, was taken as lying on that plane,
 // so the next box's floor, crossing the two at a shallow angle, was cut where that plane crossed
-// it, eight thousandths off, and kept a triangle of it inside the solid.
+// it, eight thousandths off, and kept a triangle of it inside the solid; a chain of unions where
+// the tree of the result so far split space by a box's end fitted to two small pieces of it, turned
+// by their rounding, and the side of the box beside it, crossing the end at a shallow angle with a
+// corner on its true plane three units away, lay a few roundings past that plane there, so that a
+// sliver of the side cut off behind it fell into the box, split the box's inside again and left it
+// empty, keeping pieces of the next box's faces inside the solid, facing the wrong way.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -163,7 +168,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
                            "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step",
-                           "union-chain-closed-sliver"}) {
+                           "union-chain-closed-sliver", "union-chain-hugging-sliver"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
