@@ -124,7 +124,10 @@ namespace {
 // face cut there left edges open, and closing them left a sliver of the side inside the solid; a
 // chain of carves where a tool's face, lying within a rounding of the target's side, was cut a few
 // millionths short of where the side was cut, and the strip of it past the fin the two made, seven
-// roundings wide, was measured as twice that and kept, facing the wrong way.
+// roundings wide, was measured as twice that and kept, facing the wrong way; near the cube's edge,
+// a carve leaving a sliver of the target whose floor, a strip of the tool's side a few roundings
+// wide, was left out as half of a fin while the strip of the target's side over it, measured as
+// twice as wide, was kept alone.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -154,7 +157,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-far-corner", "union-chain-late-fin",
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
-                           "union-chain-narrow-fit", "carve5-fin-strip"}) {
+                           "union-chain-narrow-fit", "carve5-fin-strip", "edge-sliver-thin-floor"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
