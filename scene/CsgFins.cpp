@@ -17,10 +17,14 @@ struct Face {
   Plane plane;
   bool flat = false;
   bool gone = false;
+  // Half of a fin whose other half is to be found: it takes the area it shares away from a face
+  // facing the other way, and is itself left out with whatever is left of it.
+  bool half = false;
 };
 
-Face MakeFace(const BrushPolygon& polygon) {
+Face MakeFace(const BrushPolygon& polygon, bool half = false) {
   Face face;
+  face.half = half;
   static_cast<BrushPolygon&>(face.polygon) = polygon;
   face.polygon.exact = CsgPlaneTable::Corners(polygon);
   face.flat = CsgPlaneTable::Fit(face.polygon.exact, &face.plane);
@@ -113,13 +117,17 @@ bool Holds(const Plane& plane, const std::vector<Point>& corners, double toleran
 }
 
 // Cuts what of face a lies outside face b into pieces, which go to outside; false, with
-// outside untouched, when what a shares with b is no wider than a needle or strays from b's
-// plane by more than the rounding. A piece is a strip along the border of b it was cut off by:
-// one narrower across than roundings goes with the fin.
+// outside untouched, when what a shares with b is no wider than a needle (unless either is
+// half of a fin, a needle itself) or strays from b's plane by more than the rounding. A piece
+// is a strip along the border of b it was cut off by: one narrower across than roundings goes
+// with the fin.
 bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double roundings,
              std::vector<CsgPolygon>* outside) {
   const double tolerance = table.Rounding() + b.plane.thickness;
-  const auto solid = [&](const CsgPolygon& p) { return p.VertexCount() >= 3 && !table.Thin(p.exact, roundings); };
+  const bool needle = a.half || b.half;
+  const auto solid = [&](const CsgPolygon& p) {
+    return p.VertexCount() >= 3 && (needle || !table.Thin(p.exact, roundings));
+  };
   std::vector<CsgPolygon> pieces;
   CsgPolygon rest = a.polygon;
   const std::vector<Point> outline = Outline(b, table.Rounding());
@@ -171,8 +179,8 @@ bool CutFin(std::vector<Face>* faces, size_t i, size_t k, const CsgPlaneTable& t
     return false;
   (*faces)[i].gone = (*faces)[k].gone = true;
   if (left) *left = restA.size();
-  for (std::vector<CsgPolygon>* rest : {&restA, &restB})
-    for (CsgPolygon& piece : *rest) faces->push_back(MakeFace(piece));
+  for (CsgPolygon& piece : restA) faces->push_back(MakeFace(piece, (*faces)[i].half));
+  for (CsgPolygon& piece : restB) faces->push_back(MakeFace(piece, (*faces)[k].half));
   return true;
 }
 
@@ -201,22 +209,24 @@ bool Consume(std::vector<Face>* faces, size_t i, const CsgPlaneTable& table, dou
 void Keep(const std::vector<Face>& faces, std::vector<BrushPolygon>* polygons) {
   polygons->clear();
   for (const Face& face : faces)
-    if (!face.gone) polygons->push_back(face.polygon);
+    if (!face.gone && !face.half) polygons->push_back(face.polygon);
 }
 
 }  // namespace
 
-void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings) {
+void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings,
+                   const std::vector<BrushPolygon>& halves) {
   std::vector<Face> faces;
   for (const BrushPolygon& polygon : *polygons) faces.push_back(MakeFace(polygon));
+  for (const BrushPolygon& polygon : halves) faces.push_back(MakeFace(polygon, true));
   const size_t given = faces.size();
   for (size_t i = 0; i < faces.size(); ++i) {
     for (size_t k = i + 1; k < faces.size() && !faces[i].gone; ++k) {
       const Face& a = faces[i];
       const Face& b = faces[k];
-      if (b.gone || !a.flat || !b.flat) continue;
+      if (b.gone || !a.flat || !b.flat || (a.half && b.half)) continue;
       const double cosine = Cosine(a, b);
-      if (cosine >= 0.999) {
+      if (cosine >= 0.999 && !a.half && !b.half) {
         // Two faces facing the same way over one area: the smaller keeps only what lies
         // outside the larger.
         const size_t small = TwiceArea(a) < TwiceArea(b) ? i : k;
@@ -233,7 +243,7 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
   // have its corners rounded onto faces before it that face the other way: it goes where they
   // take all of it, not where some of it would be left as a sliver.
   for (size_t i = given; i < faces.size(); ++i)
-    if (!faces[i].gone && faces[i].flat) Consume(&faces, i, table, roundings);
+    if (!faces[i].gone && faces[i].flat && !faces[i].half) Consume(&faces, i, table, roundings);
   Keep(faces, polygons);
 }
 

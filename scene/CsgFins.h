@@ -15,8 +15,11 @@
 class CsgFins {
  public:
   // Faces share a plane when the area they share lies within the table's rounding of both;
-  // pieces narrower than roundings times that rounding are left out.
-  static void Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings);
+  // pieces narrower than roundings times that rounding are left out. Each of halves is one half
+  // of a fin that is left out already: a face lying on it facing the other way loses what they
+  // share, as the other half.
+  static void Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& table, double roundings,
+                   const std::vector<BrushPolygon>& halves = {});
   // The same for the faces from first on, added to cover holes, each only where it lies
   // wholly on an earlier face facing the other way: the two bound nothing there, and the
   // earlier face keeps only what lies outside it.

@@ -321,7 +321,7 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     if (polygon.owner == target && tree.deleted[i] == CsgTree::kRemoved) cut[polygon.ownerIndex] = true;
   }
   std::vector<bool> taken(target->PolygonCount(), false);
-  std::vector<BrushPolygon> rebuilt, needles;
+  std::vector<BrushPolygon> rebuilt, needles, fins;
   for (int i = 0; i < tree.PolygonCount(); ++i) {
     if (tree.deleted[i]) continue;
     const CsgPolygon& polygon = tree.polygons[i];
@@ -335,8 +335,8 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
           own ? tree.planeTable->Thin(corners) : tree.planeTable->Thin(corners, CsgPlaneTable::kFinRoundings);
       if (!thin)
         rebuilt.push_back(polygon);
-      else if (own)
-        needles.push_back(polygon);
+      else
+        (own ? needles : fins).push_back(polygon);
     } else if (!taken[polygon.ownerIndex]) {
       rebuilt.push_back(target->worldPolygons[polygon.ownerIndex]);
       taken[polygon.ownerIndex] = true;
@@ -352,7 +352,10 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
     DropTrees(target, other);
     return;
   }
-  CsgFins::Drop(&rebuilt, *tree.planeTable, CsgPlaneTable::kFinRoundings);
+  // A piece of the other brush's face as narrow as a fin is left out as half of one; a piece of
+  // the target's face lying on it facing the other way, however wide it measures, is the other
+  // half and goes with it.
+  CsgFins::Drop(&rebuilt, *tree.planeTable, CsgPlaneTable::kFinRoundings, fins);
   KeepSides(&rebuilt, std::move(needles), tree.planeTable->Rounding());
   // Closing a crack can bring two faces onto one plane, and covering a hole can lay a face over
   // one already there. A triangle lying wholly on a face facing the other way covers the open

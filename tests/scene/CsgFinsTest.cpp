@@ -67,6 +67,26 @@ TEST(CsgFins, SharedAreaOfOpposedFacesOnOnePlaneGoesFromBoth) {
   ExpectLeft(cases, [](std::vector<BrushPolygon>* polygons) { CsgFins::Drop(polygons, CsgPlaneTable(4), 8); });
 }
 
+// A strip of face narrower than a fin, given as the half of a fin already left out: a face on it
+// facing the other way loses what the two share, a strip as narrow all of it, and nothing
+// changes where the face lies apart or faces the same way. The strip itself never comes back.
+TEST(CsgFins, HalfOfAFinTakesWhatItSharesFromAnOpposedFace) {
+  const float rounding = std::ldexp(1.0f, -22);
+  const BrushPolygon strip = Rectangle(1, 1 + 3 * rounding, 0, true);
+  const Case cases[] = {
+      {"a strip as narrow", Rectangle(1, 1 + 3 * rounding, 0, false), 0, 0},
+      {"a floor across it", Rectangle(0, 2, 0, false), 2, 2},
+      {"a floor a thousandth below", Rectangle(0, 2, -1e-3f, false), 1, 2},
+      {"a floor facing the same way", Rectangle(0, 2, 0, true), 1, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<BrushPolygon> polygons = {c.over};
+    CsgFins::Drop(&polygons, CsgPlaneTable(4), 8, {strip});
+    EXPECT_EQ(polygons.size(), c.polygons) << c.name;
+    EXPECT_NEAR(Area(polygons), c.area, 1e-5) << c.name;
+  }
+}
+
 // A face added over part of the floor: where it lies wholly on the floor facing up, it goes
 // and the floor keeps what lies outside it; where it reaches past the floor, faces the same
 // way or lies apart, both stay as they are.

@@ -137,7 +137,10 @@ namespace {
 // by their rounding, and the side of the box beside it, crossing the end at a shallow angle with a
 // corner on its true plane three units away, lay a few roundings past that plane there, so that a
 // sliver of the side cut off behind it fell into the box, split the box's inside again and left it
-// empty, keeping pieces of the next box's faces inside the solid, facing the wrong way.
+// empty, keeping pieces of the next box's faces inside the solid, facing the wrong way; near the
+// cube's edge, a carve leaving a sliver of the target whose floor, a strip of the tool's side a few
+// roundings wide, was left out as half of a fin while the strip of the target's side over it,
+// measured as twice as wide, was kept alone.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -168,7 +171,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
                            "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step",
-                           "union-chain-closed-sliver", "union-chain-hugging-sliver"}) {
+                           "union-chain-closed-sliver", "union-chain-hugging-sliver", "edge-sliver-thin-floor"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
