@@ -162,7 +162,7 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "carve5-crushed-wedge", "union-chain-crushed-wedge",
                            "union-chain-stray-tab", "edge-floor-dip-corner",
                            "carve5-twin-caps", "union-chain-thin-strips",
-                           "union-chain-narrow-piece", "union-chain-narrow-triangle",
+                           "union-chain-narrow-offcut", "union-chain-narrow-triangle",
                            "union-chain-needle-over-face", "union-chain-needle-past-seam",
                            "carve5-shallow-edge", "union-chain-far-end",
                            "union-chain-bent-overlap", "union-chain-strip-plane",
