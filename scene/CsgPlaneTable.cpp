@@ -118,9 +118,7 @@ bool CsgPlaneTable::Meet(int a, int b, int c, Point* point, bool* atCorner) cons
   const Point met = *point;
   if (atCorner) *atCorner = false;
   for (const Point& corner : corners_) {
-    const auto holds = [&](int entry) {
-      return std::fabs(planes_[entry].Distance(corner)) <= OnPlane(planes_[entry], false);
-    };
+    const auto holds = [&](int entry) { return Holds(entry, corner); };
     if (!std::all_of(e, e + 3, holds)) continue;
     const double d[3] = {corner[0] - met[0], corner[1] - met[1], corner[2] - met[2]};
     if (Length(d) >= nearest) continue;
@@ -128,7 +126,39 @@ bool CsgPlaneTable::Meet(int a, int b, int c, Point* point, bool* atCorner) cons
     *point = corner;
     if (atCorner) *atCorner = true;
   }
+  // Where two of the planes cross at a very shallow angle along a brush edge that lies on both,
+  // the edge's line is where they meet, not their crossing, which may lie far across the face.
+  if (nearest < kCornerReach) return true;
+  for (int k = 0; k < 3; ++k) CrossEdge(e[(k + 1) % 3], e[(k + 2) % 3], e[k], met, point, &nearest);
   return true;
+}
+
+bool CsgPlaneTable::Holds(int entry, const Point& corner) const {
+  return std::fabs(planes_[entry].Distance(corner)) <= OnPlane(planes_[entry], false);
+}
+
+void CsgPlaneTable::CrossEdge(int along0, int along1, int across, const Point& met, Point* point,
+                              double* nearest) const {
+  if (!Parallel(planes_[along0], planes_[along1])) return;
+  std::vector<Point> ends;
+  for (const Point& corner : corners_)
+    if (Holds(along0, corner) && Holds(along1, corner)) ends.push_back(corner);
+  const Plane& cut = planes_[across];
+  for (size_t i = 0; i < ends.size(); ++i) {
+    for (size_t j = i + 1; j < ends.size(); ++j) {
+      // Corners closer than the reach give the edge's line no direction to trust.
+      const double edge[3] = {ends[j][0] - ends[i][0], ends[j][1] - ends[i][1], ends[j][2] - ends[i][2]};
+      const double a = cut.Distance(ends[i]), b = cut.Distance(ends[j]);
+      if (Length(edge) < kCornerReach || a == b) continue;
+      const double t = a / (a - b);
+      Point x;
+      for (int k = 0; k < 3; ++k) x[k] = ends[i][k] + t * edge[k];
+      const double d[3] = {x[0] - met[0], x[1] - met[1], x[2] - met[2]};
+      if (Length(d) >= *nearest) continue;
+      *nearest = Length(d);
+      *point = x;
+    }
+  }
 }
 
 int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {

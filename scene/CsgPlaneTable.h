@@ -87,7 +87,9 @@ class CsgPlaneTable {
   // make by cutting each other is one point for both. A brush corner that lies on all three
   // (within each one's band for another brush's corners) is that point: where two of the planes
   // cross at a very shallow angle, where they meet lies far along them from the corner, and a cut
-  // ending there would leave a strip beside the face that the corner ends. *atCorner, when given,
+  // ending there would leave a strip beside the face that the corner ends. Without such a corner,
+  // where two of the planes cross at a shallow angle along a brush edge lying on both, the third
+  // meets them where it crosses that edge's line. *atCorner, when given,
   // tells whether the point is such a corner.
   bool Meet(int a, int b, int c, Point* point, bool* atCorner = nullptr) const;
   // Whether two planes face nearly along or against each other.
@@ -114,6 +116,11 @@ class CsgPlaneTable {
 
   // Whether entry e may take the plane own of a polygon width wide.
   bool Refits(size_t e, const Plane& own, double width) const;
+  // Whether a corner lies on the entry within its band for another brush's corners.
+  bool Holds(int entry, const Point& corner) const;
+  // Moves *point to the spot nearer to met than *nearest where the entry across crosses the line
+  // of a brush edge lying on both entries along0 and along1, when those face nearly one way.
+  void CrossEdge(int along0, int along1, int across, const Point& met, Point* point, double* nearest) const;
 
   std::vector<Plane> planes_;
   std::vector<Found> found_;

@@ -86,4 +86,40 @@ TEST(CsgPlaneTable, WidePieceWithinTheRoundingOfANarrowPiecesEntryGivesItItsPlan
     EXPECT_LE(std::fabs(table.Entry(wall).Distance(p)), table.OnPlane(table.Entry(wall), true));
 }
 
+// The side of a box and the side of a tool turned from it by five hundred-thousandths, crossing
+// it a ten-thousandth above the box's floor, whose edge lies on the tool's plane within a rounding.
+const std::vector<Point> kBoxSide = {{-90, -92, 89.5}, {-90, -87.5, 89.5}, {-90, -87.5, 91.5}, {-90, -92, 91.5}};
+const std::vector<Point> kToolSide = {{-89.9999466, -91, 88.5000916},
+                                      {-89.9999466, -86.5, 88.5000916},
+                                      {-90.0000534, -86.5, 90.5000916},
+                                      {-90.0000534, -91, 90.5000916}};
+
+// The end of the tool at y, upright on the box's side.
+std::vector<Point> ToolEnd(double y) {
+  return {{-93.4999466, y, 88.4999008}, {-89.9999466, y, 88.5000916}, {-90.0000534, y, 90.5000916},
+          {-93.5000534, y, 90.4999008}};
+}
+
+// Each end of the tool cuts the two sides on the line of the box's floor edge, not where the
+// planes of the sides cross: cut there, the tool's side would stop short of the floor while the
+// box's side, on the tool's plane along that edge, stays whole, and the strip between would be
+// open. The far end lies past the box's edge, and meets them on its line all the same: a cut
+// bent at the edge's end would part the tool's side from its pieces cut at the edge.
+TEST(CsgPlaneTable, ShallowCrossingAlongABrushEdgeMeetsOnTheEdgesLine) {
+  for (const double y : {-91.0, -86.5}) {
+    CsgPlaneTable table(96);
+    table.AddCorners(kBoxSide);
+    int side = 0;
+    const int box = table.Find(kBoxSide, &side);
+    const int tool = table.Find(kToolSide, &side);
+    const int end = table.Find(ToolEnd(y), &side);
+    ASSERT_NE(box, tool);
+    Point met;
+    ASSERT_TRUE(table.Meet(box, tool, end, &met));
+    EXPECT_NEAR(met[0], -90, 1e-6) << y;
+    EXPECT_NEAR(met[1], y, 1e-6) << y;
+    EXPECT_NEAR(met[2], 89.5, 1e-6) << y;
+  }
+}
+
 }  // namespace

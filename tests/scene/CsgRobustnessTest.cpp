@@ -140,7 +140,10 @@ namespace {
 // empty, keeping pieces of the next box's faces inside the solid, facing the wrong way; near the
 // cube's edge, a carve leaving a sliver of the target whose floor, a strip of the tool's side a few
 // roundings wide, was left out as half of a fin while the strip of the target's side over it,
-// measured as twice as wide, was kept alone.
+// measured as twice as wide, was kept alone; and a carve whose tool's side crossed the target's
+// side at a shallow angle a ten-thousandth above the target's floor, cutting the tool's side there
+// while the target's side, its lower edge on the tool's plane within a rounding, was kept whole,
+// leaving the strip between open.
 TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
   for (const char* name : {"carve5-volume", "rot-small-volume", "large-volume", "union-chain-volume",
                            "rot-small-orientation", "slab-closure", "axis-union-chain", "slight-turn-crack",
@@ -171,7 +174,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-sliver-rounding", "union-chain-split-crack", "carve5-clear-tool",
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
                            "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step",
-                           "union-chain-closed-sliver", "union-chain-hugging-sliver", "edge-sliver-thin-floor"}) {
+                           "union-chain-closed-sliver", "union-chain-hugging-sliver", "edge-sliver-thin-floor",
+                           "edge-shallow-crossing"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
