@@ -19,6 +19,8 @@ class CsgPlaneTable {
   // falls in) has no side that rounding its corners keeps: it is a fin between two faces, or
   // half of one, which a rebuilt brush leaves out.
   static constexpr double kFinRoundings = 8;
+  // A piece narrower than this many roundings is a needle: its plane could point anywhere.
+  static constexpr double kNeedleRoundings = 4;
 
   // A plane n.p = w with n of unit length; its front is where n points.
   struct Plane {
@@ -55,7 +57,7 @@ class CsgPlaneTable {
 
   // Whether the polygon is narrower everywhere than roundings times the rounding of float
   // coordinates: a needle that bounds no volume, whose plane could point anywhere.
-  bool Thin(const std::vector<Point>& corners, double roundings = 4) const;
+  bool Thin(const std::vector<Point>& corners, double roundings = kNeedleRoundings) const;
   // Whether every corner lies nearer than roundings times the rounding to the line of the
   // polygon's longest edge. Thin measures twice the area over that edge, a triangle's width
   // across it but twice that of a strip along it; this measures a strip across.
@@ -89,8 +91,8 @@ class CsgPlaneTable {
   // cross at a very shallow angle, where they meet lies far along them from the corner, and a cut
   // ending there would leave a strip beside the face that the corner ends. Without such a corner,
   // where two of the planes cross at a shallow angle along a brush edge lying on both, the third
-  // meets them where it crosses that edge's line. *atCorner, when given,
-  // tells whether the point is such a corner.
+  // meets them where it crosses that edge's line. *atCorner, when given, tells whether the point
+  // is such a corner.
   bool Meet(int a, int b, int c, Point* point, bool* atCorner = nullptr) const;
   // Whether two planes face nearly along or against each other.
   static bool Parallel(const Plane& p, const Plane& q);

@@ -38,10 +38,6 @@ using Point = CsgPlaneTable::Point;
 // Two planes whose normals make at least this cosine face nearly one way.
 constexpr double kAlong = 0.999;
 
-// A part of a face of the tree's own brush that lies nowhere farther past a splitter than a
-// needle is wide (as Thin measures it, in roundings) is not split off.
-constexpr double kHugRoundings = 4;
-
 double Cosine(const Plane& a, const Plane& b) { return a.n[0] * b.n[0] + a.n[1] * b.n[1] + a.n[2] * b.n[2]; }
 
 CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, const CsgTree::Band& band) {
@@ -447,9 +443,10 @@ void CsgTree::BuildNode(int node, List list) {
         // and a face crossing it at a shallow angle far from that piece, whose corner lies on the
         // face's true plane, falls a few roundings past it there. The sliver cut off would be a
         // face lying on the splitter inside the cell beyond, where, facing into that cell, it
-        // would split it again and leave part of it empty: the polygon stays whole instead.
-        const Side side = ClassifyAgainst(CsgTree::Corners(polygon), splitter,
-                                          {std::max(band.on, kHugRoundings * planeTable->Rounding()), band.face});
+        // would split it again and leave part of it empty: the polygon stays whole instead, where
+        // it lies past the splitter nowhere by more than a needle is wide.
+        const double needle = CsgPlaneTable::kNeedleRoundings * planeTable->Rounding();
+        const Side side = ClassifyAgainst(CsgTree::Corners(polygon), splitter, {std::max(band.on, needle), band.face});
         if (side == kFront || side == kBack) {
           (side == kFront ? front : back).push_back(std::move(polygon));
           break;
