@@ -7,7 +7,7 @@
 #include "editor/MainFrm.h"
 #include "editor/TopToolBar.h"
 #include "editor/XYZControl.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "platform/sys/MessageBox.h"
 #include "platform/ui/FileDialog.h"
 #include "scene/OctTree.h"

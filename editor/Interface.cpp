@@ -17,7 +17,7 @@
 #include "editor/ScaleObjectControl.h"
 #include "editor/SelectFromListDialog.h"
 #include "editor/XYZControl.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "geometry/ProgramDevice.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"

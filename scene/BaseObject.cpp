@@ -5,7 +5,7 @@
 #include <list>
 #include <vector>
 
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "geometry/Matrix.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "geometry/Matrix.h"
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"

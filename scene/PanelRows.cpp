@@ -1,6 +1,6 @@
 #include "scene/PanelRows.h"
 
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "scene/BaseObject.h"
 
 namespace {

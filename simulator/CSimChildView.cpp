@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "platform/ui/DC.h"
 #include "simulator/SimInterface.h"
 #include "simulator/SimProfiler.h"

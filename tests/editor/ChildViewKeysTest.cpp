@@ -14,7 +14,7 @@
 #include "editor/R3DWindow.h"
 #include "editor/TopToolBar.h"
 #include "editor/XYZControl.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
 #include "platform/ui/Application.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "editor/XYZControl.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "platform/ui/Application.h"
 #include "scene/CSGObject.h"
 #include "scene/GroupManager.h"

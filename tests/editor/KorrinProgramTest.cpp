@@ -14,7 +14,7 @@
 #include "editor/SelectFromListDialog.h"
 #include "editor/TopToolBar.h"
 #include "editor/XYZControl.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
 #include "scene/BaseObject.h"

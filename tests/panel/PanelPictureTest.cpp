@@ -3,8 +3,8 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
-#include "editor/panel/RollOut.h"
-#include "editor/panel/SpinEditBox.h"
+#include "panel/RollOut.h"
+#include "panel/SpinEditBox.h"
 #include "platform/ui/FrameWnd.h"
 #include "tests/panel/PanelTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "platform/ui/Application.h"
 
 namespace panel_test {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "editor/panel/EditBox.h"
-#include "editor/panel/PanelMessages.h"
-#include "editor/panel/RLButton.h"
-#include "editor/panel/RLCButton.h"
-#include "editor/panel/RollOut.h"
-#include "editor/panel/SpinEditBox.h"
+#include "panel/EditBox.h"
+#include "panel/PanelMessages.h"
+#include "panel/RLButton.h"
+#include "panel/RLCButton.h"
+#include "panel/RollOut.h"
+#include "panel/SpinEditBox.h"
 #include "tests/panel/PanelTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/panel/SpinEditBox.h"
+#include "panel/SpinEditBox.h"
 #include "tests/panel/PanelTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <list>
 #include <string>
 
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"
 #include "platform/ui/Application.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/panel/RLButton.h"
-#include "editor/panel/RLCButton.h"
-#include "editor/panel/ScrollView.h"
-#include "editor/panel/SpinEditBox.h"
+#include "panel/RLButton.h"
+#include "panel/RLCButton.h"
+#include "panel/ScrollView.h"
+#include "panel/SpinEditBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FileDialog.h"
 #include "scene/LightObject.h"

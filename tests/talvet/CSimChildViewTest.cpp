@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/Messages.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 #include "simulator/SimProfiler.h"
 #include "tests/talvet/TalvetFixture.h"
 

@@ -1,13 +1,13 @@
-#include "editor/panel/ScrollView.h"
+#include "panel/ScrollView.h"
 
 #include <algorithm>
 
-#include "editor/panel/EditBox.h"
-#include "editor/panel/PanelMessages.h"
-#include "editor/panel/RLButton.h"
-#include "editor/panel/RLCButton.h"
-#include "editor/panel/RollOut.h"
-#include "editor/panel/SpinEditBox.h"
+#include "panel/EditBox.h"
+#include "panel/PanelMessages.h"
+#include "panel/RLButton.h"
+#include "panel/RLCButton.h"
+#include "panel/RollOut.h"
+#include "panel/SpinEditBox.h"
 #include "geometry/GlobalOrder.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"

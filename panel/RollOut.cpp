@@ -1,9 +1,9 @@
-#include "editor/panel/RollOut.h"
+#include "panel/RollOut.h"
 
 #include <cstring>
 
-#include "editor/panel/PanelFont.h"
-#include "editor/panel/ScrollView.h"
+#include "panel/PanelFont.h"
+#include "panel/ScrollView.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WorkerThread.h"

@@ -1,9 +1,9 @@
-#include "editor/panel/EditBox.h"
+#include "panel/EditBox.h"
 
 #include <cstring>
 
-#include "editor/panel/PanelFont.h"
-#include "editor/panel/PanelMessages.h"
+#include "panel/PanelFont.h"
+#include "panel/PanelMessages.h"
 
 EditBox::EditBox() : lastGood{} { CreatePanelFont(font); }
 

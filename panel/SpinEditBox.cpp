@@ -1,12 +1,12 @@
-#include "editor/panel/SpinEditBox.h"
+#include "panel/SpinEditBox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/panel/PanelFont.h"
-#include "editor/panel/PanelMessages.h"
+#include "panel/PanelFont.h"
+#include "panel/PanelMessages.h"
 #include "platform/ui/DC.h"
 
 namespace {

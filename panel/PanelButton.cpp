@@ -1,6 +1,6 @@
-#include "editor/panel/PanelButton.h"
+#include "panel/PanelButton.h"
 
-#include "editor/panel/PanelFont.h"
+#include "panel/PanelFont.h"
 
 PanelButton::PanelButton() { CreatePanelFont(font); }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/panel/PanelButton.h"
+#include "panel/PanelButton.h"
 
 // The panel's check box (created with BS_CHECKBOX, so a click does not toggle it by itself): a
 // click ticks it and then sends WM_RLCBUTTON_CLICKED to the parent, whose handling may clear it

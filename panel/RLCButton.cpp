@@ -1,6 +1,6 @@
-#include "editor/panel/RLCButton.h"
+#include "panel/RLCButton.h"
 
-#include "editor/panel/PanelMessages.h"
+#include "panel/PanelMessages.h"
 
 // The box is ticked before the parent hears of the click, so a callback that clears it wins.
 void RLCButton::OnClicked() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/panel/PanelButton.h"
+#include "panel/PanelButton.h"
 
 // The panel's push button: a click is sent to the parent as WM_RLBUTTON_CLICKED.
 class RLButton : public PanelButton {

@@ -1,4 +1,4 @@
-#include "editor/panel/PanelFont.h"
+#include "panel/PanelFont.h"
 
 void CreatePanelFont(ui::Font& font) {
   // ANSI_CHARSET, OUT_STRING_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS
