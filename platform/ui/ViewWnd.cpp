@@ -21,7 +21,12 @@ struct ViewWnd::Shared {
 ViewWnd::ViewWnd() : shared_(std::make_shared<Shared>()) {}
 ViewWnd::~ViewWnd() = default;
 
-void ViewWnd::OnWidgetCreated() { shared_->widget = widget(); }
+// The view paints every pixel of itself, so a repaint of the view never repaints the window
+// behind it (whose paint would draw the views again and present again, without end).
+void ViewWnd::OnWidgetCreated() {
+  shared_->widget = widget();
+  widget()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 bool ViewWnd::OnUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
 
@@ -63,10 +68,15 @@ void ViewWnd::OnPaintFinished() {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     image = shared_->image;
   }
-  if (image.isNull() || !widget()) return;
+  if (!widget()) return;
   QPainter painter(widget());
   const int border = BorderWidth();
-  painter.drawImage(QPoint(border, border), image);
+  const Rect client = GetClientRect();
+  // What no image covers yet (before the first present, or after a resize until the next
+  // one) shows the window colour.
+  if (image.width() < client.Width() || image.height() < client.Height())
+    painter.fillRect(border, border, client.Width(), client.Height(), Qt::white);
+  if (!image.isNull()) painter.drawImage(QPoint(border, border), image);
 }
 
 std::vector<uint32_t> ViewWnd::GetPresentedImage(uint32_t& width, uint32_t& height) const {

@@ -11,7 +11,8 @@ namespace ui {
 
 // A window that shows what its swap chain presented. Presenting may happen on any thread: the
 // image is copied and the window repaints on the user-interface thread. A present made while
-// the window paints (a paint handler that renders) is shown by that same paint.
+// the window paints (a paint handler that renders) is shown by that same paint. The window
+// paints all of its client area itself, so its repaints never reach the window behind it.
 class ViewWnd : public Wnd, public gfx::PresentTarget {
  public:
   ViewWnd();

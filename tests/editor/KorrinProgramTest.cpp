@@ -225,6 +225,18 @@ TEST_F(KorrinProgram, FromAnEmptySceneToAnExportedMap) {
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 
+// At rest, with nothing loaded and no input, the client window is not painted again and again
+// and the views draw no frames: a frame follows a change, never a present.
+TEST_F(KorrinProgram, AtRestTheWindowIsNotPaintedAgain) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  ui_test::Pump(300);
+  ui_test::PaintCounter paints(&Client());
+  const uint64_t presents = theInterface.GetView(0)->PresentCount();
+  ui_test::Pump(2000);
+  EXPECT_LE(paints.count(), 3);
+  EXPECT_LE(theInterface.GetView(0)->PresentCount() - presents, 3u);
+}
+
 // Without a device the same session shows nothing about it and ends cleanly.
 TEST_F(KorrinProgram, WithoutADeviceTheSessionRunsAndTheProgramEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,8 +1,6 @@
 #include "tests/talvet/TalvetFixture.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/sys/Paths.h"
 #include "platform/ui/Application.h"
@@ -34,11 +32,3 @@ TalvetFixture::~TalvetFixture() {
 }
 
 void TalvetFixture::Press(int qtKey) { ui_test::PressKey(&view(), qtKey); }
-
-void TalvetFixture::Pump(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  do {
-    ui::Application::ProcessEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < end);
-}

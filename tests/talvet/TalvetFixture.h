@@ -9,6 +9,7 @@
 #include "simulator/SimInterface.h"
 #include "simulator/SimR3DWindow.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/ui/UiTestSupport.h"
 
 // The real simulator program, started headless over a drives root holding the sample data,
 // as main starts it. The frame is closed and freed at the end of each test.
@@ -26,7 +27,7 @@ class TalvetFixture : public ::testing::Test {
   bool KeyDown(unsigned vk) { return view().OnKey({ui::WM_KEYDOWN, &view(), vk, 1}); }
   bool KeyUp(unsigned vk) { return view().OnKey({ui::WM_KEYUP, &view(), vk, 1}); }
   // Runs the event loop for the given time.
-  static void Pump(int milliseconds);
+  static void Pump(int milliseconds) { ui_test::Pump(milliseconds); }
 
   CMainFrame* frame = nullptr;
   std::unique_ptr<testing_support::MessageBoxRecorder> boxes;

@@ -8,6 +8,7 @@
 
 #include "simulator/Robot.h"
 #include "tests/talvet/TalvetFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
@@ -89,4 +90,16 @@ TEST_F(TalvetProgramTest, ImportsTheSampleAndDrivesTheRobotAlongTheRoute) {
   Pump(200);
   frame->SendMessage(ui::WM_CLOSE);
   EXPECT_FALSE(view().IsSimulating());
+}
+
+// At rest (nothing loaded, the simulation stopped) the program draws no frames and the client
+// window is not painted again and again: a frame follows a change, never a present.
+TEST_F(TalvetProgramTest, AtRestTheWindowIsNotPaintedAgain) {
+  ASSERT_NE(nullptr, View(0));
+  Pump(300);
+  ui_test::PaintCounter paints(&view());
+  const uint64_t presents = View(0)->PresentCount();
+  Pump(2000);
+  EXPECT_LE(paints.count(), 3);
+  EXPECT_LE(View(0)->PresentCount() - presents, 3u);
 }

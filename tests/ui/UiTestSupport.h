@@ -1,8 +1,11 @@
 #pragma once
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Wnd.h"
@@ -37,5 +40,34 @@ inline void Click(ui::Wnd* wnd, int x, int y, Qt::MouseButton button = Qt::LeftB
   QMouseEvent release(QEvent::MouseButtonRelease, p, wnd->widget()->mapToGlobal(p), button, Qt::NoButton, modifiers);
   QApplication::sendEvent(wnd->widget(), &release);
 }
+
+// Runs the event loop for the given time, as a program at rest does.
+inline void Pump(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  do {
+    ui::Application::ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+// Counts the paint events that a window's widget receives while the counter lives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(ui::Wnd* wnd) : widget_(wnd->widget()) { widget_->installEventFilter(this); }
+  ~PaintCounter() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  int count_ = 0;
+};
 
 }  // namespace ui_test

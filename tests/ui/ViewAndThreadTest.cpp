@@ -49,6 +49,34 @@ TEST_F(ViewAndThreadTest, ViewShowsWhatItsSwapChainPresentedFromAnyThread) {
   EXPECT_EQ(grabbed.pixel(30, 20) & 0xFFFFFFu, 0x102030u);
 }
 
+// A window whose paint renders its view, as both programs' client windows do: the present
+// repaints the view alone, never the window behind it, so the window is not painted again and
+// again. A view that has shown no image yet shows the window colour.
+TEST_F(ViewAndThreadTest, APresentRepaintsTheViewAloneNotTheWindowBehindIt) {
+  struct Client : Wnd {
+    ViewWnd view;
+    int paints = 0;
+    std::vector<uint32_t> frame = std::vector<uint32_t>(64 * 40, 0xFF102030u);
+    void OnPaint() override {
+      ++paints;
+      view.PresentImage(64, 40, frame.data());
+    }
+  } client;
+  ASSERT_TRUE(client.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 200, 150), &top, 1));
+  ASSERT_TRUE(client.view.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, Rect(10, 10, 76, 52), &client, 2));
+  ViewWnd blank;
+  ASSERT_TRUE(blank.Create("", WS_CHILD | WS_VISIBLE, Rect(100, 10, 140, 50), &client, 3));
+  for (int round = 0; round < 20; ++round) {
+    Application::ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(client.paints, 1);
+  EXPECT_LE(client.paints, 3);
+  EXPECT_EQ(client.view.PresentCount(), uint64_t(client.paints));
+  EXPECT_EQ(client.view.widget()->grab().toImage().pixel(30, 20) & 0xFFFFFFu, 0x102030u);
+  EXPECT_EQ(blank.widget()->grab().toImage().pixel(20, 20) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
 TEST_F(ViewAndThreadTest, APresentAfterTheViewIsGoneIsHarmless) {
   auto* view = new ViewWnd;
   ASSERT_TRUE(view->Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 4, 4), &top, 1));
