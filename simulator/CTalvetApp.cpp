@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "geometry/GlobalOrder.h"
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/AboutDialog.h"
 #include "simulator/CMainFrame.h"
 #include "simulator/SimInterface.h"
@@ -21,8 +22,9 @@ CTalvetApp::CTalvetApp() {
 
 bool CTalvetApp::InitInstance() {
   SetRegistryKey("Local AppWizard-Generated Applications");
+  sys::SetApplicationTitle(kTitle);
   auto frame = std::make_unique<CMainFrame>();
-  if (!frame->LoadFrame("Talvet", CMainFrame::Menu(), ui::WS_OVERLAPPEDWINDOW)) return false;
+  if (!frame->LoadFrame(kTitle, CMainFrame::Menu(), ui::WS_OVERLAPPEDWINDOW)) return false;
   CMainFrame* shown = frame.get();
   AdoptMainWnd(std::move(frame));
   shown->ShowWindow(ui::SW_SHOW);

@@ -6,6 +6,9 @@ class CMainFrame;
 // The simulator's application: it makes the main frame and shows it.
 class CTalvetApp : public ui::Application {
  public:
+  // The frame's title and the caption of the program's message boxes.
+  static constexpr const char* kTitle = "Talvet";
+
   CTalvetApp();
   bool InitInstance() override;
   void OnAppAbout();

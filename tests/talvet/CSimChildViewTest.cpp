@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "panel/ScrollView.h"
 #include "simulator/SimProfiler.h"
@@ -33,6 +34,10 @@ TEST_F(CSimChildViewTest, TheMenuHasItsTextsIdsAndEnabledItems) {
     EXPECT_EQ(item.text, frame->GetMenuItemText(item.id));
     EXPECT_EQ(item.enabled, frame->IsMenuItemEnabled(item.id));
   }
+  // The program's message boxes carry its title.
+  sys::MessageBox("Failed BSP Vertex Buffer");
+  ASSERT_EQ(boxes->boxes().size(), 1u);
+  EXPECT_EQ("Talvet", boxes->boxes()[0].caption);
 }
 
 // The program starts with only Robot Cam drawn and the thread stopped. N changes nothing
