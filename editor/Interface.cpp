@@ -411,7 +411,12 @@ void Interface::Paste() {
   theStatusLine.SetStatusText("Pasted Items");
 }
 
-void Interface::CompileBsp() { theBspCompiler.Compile(); }
+// The views draw what a compile or a light-map generation rebuilds, and a box's modal loop
+// paints them: the messages these raise wait until they have finished.
+void Interface::CompileBsp() {
+  const sys::MessageBoxHold hold;
+  theBspCompiler.Compile();
+}
 
 void Interface::ToggleBspView() {
   sys::Sleep(50);
@@ -423,7 +428,10 @@ void Interface::ToggleBspView() {
   });
 }
 
-void Interface::GenerateLightMaps() { theLightMapGenerator.Generate(); }
+void Interface::GenerateLightMaps() {
+  const sys::MessageBoxHold hold;
+  theLightMapGenerator.Generate();
+}
 
 void Interface::SaveLightMaps() { textureManager.SaveLightmaps(); }
 

@@ -28,13 +28,13 @@ void SimInterface::SetDevice(gfx::Device* device) {
 }
 
 void SimInterface::LoadMap() {
-  std::lock_guard lock(worldLock_);
+  const WorldLock lock = LockWorld();
   map_.Load(BSPMap::kPath);
   robot_.LoadModel();
 }
 
 void SimInterface::RenderAll() {
-  std::lock_guard lock(worldLock_);
+  const WorldLock lock = LockWorld();
   RenderViews();
 }
 
@@ -133,13 +133,13 @@ void SimInterface::Release() {
 }
 
 int SimInterface::OnDriveKey(int key) {
-  std::lock_guard lock(worldLock_);
+  const WorldLock lock = LockWorld();
   return robot_.OnDriveKey(key);
 }
 
 void SimInterface::Step(float seconds) {
   static const int entry = theSimProfiler.Find("Thread Rendering");
-  std::lock_guard lock(worldLock_);
+  const WorldLock lock = LockWorld();
   robot_.Simulate(seconds);
   theSimProfiler.Start(entry);
   RenderViews();

@@ -4,6 +4,7 @@
 
 #include "geometry/Services.h"
 #include "geometry/ViewLayout.h"
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/Rect.h"
 #include "simulator/BSPMap.h"
 #include "simulator/Robot.h"
@@ -26,7 +27,9 @@ class Direct3D;
 // with its rendering; the user-interface thread takes it for every rendering, resizing,
 // loading, drive key and camera edit. Nobody waits for the simulation thread while holding
 // it (a step that wants the lock would never end), and it is never taken while holding the
-// device's frame lock (views take that inside it).
+// device's frame lock (views take that inside it). No message box is shown inside it: the
+// boxes raised under it wait until it is released, since a box's modal loop paints, and
+// painting takes the lock.
 class SimInterface : public Services, public SimulationTarget {
  public:
   SimInterface();
@@ -69,12 +72,24 @@ class SimInterface : public Services, public SimulationTarget {
   ui::Rect GetClientRect() const { return layout_.GetClientRect(); }
 
   // The compiled map and then the robot from their fixed paths, under the world lock; the
-  // simulation thread is stopped first.
+  // simulation thread is stopped first. What the loaders report is shown once the lock is
+  // released.
   void LoadMap();
 
+  // The world lock for a scope, with the thread's message boxes held until it is released.
+  // A default one holds boxes only (there is no world to lock).
+  class WorldLock {
+   public:
+    WorldLock() = default;
+    explicit WorldLock(std::mutex& mutex) : lock_(mutex) {}
+
+   private:
+    sys::MessageBoxHold boxes_;
+    std::unique_lock<std::mutex> lock_;
+  };
   // Holds the world lock for the caller's scope (the user-interface thread's renderings,
-  // resizing and camera edits).
-  std::unique_lock<std::mutex> LockWorld() { return std::unique_lock<std::mutex>(worldLock_); }
+  // resizing, loading and camera edits, and the simulation thread's steps).
+  WorldLock LockWorld() { return WorldLock(worldLock_); }
   // Every view, under the world lock.
   void RenderAll() override;
   // A drive key for the robot, under the world lock; returns what Robot::OnDriveKey does.

@@ -135,8 +135,9 @@ void SimR3DWindow::BuildBorder() {
 
 // Camera fields are read by frames on the simulation thread, so they change under the world
 // lock; none exists before the world does.
-std::unique_lock<std::mutex> SimR3DWindow::LockWorld() {
-  return theSimInterface ? theSimInterface->LockWorld() : std::unique_lock<std::mutex>();
+SimInterface::WorldLock SimR3DWindow::LockWorld() {
+  if (theSimInterface) return theSimInterface->LockWorld();
+  return SimInterface::WorldLock();
 }
 
 // The views' fixed types and Robot Cam, key 'o'.

@@ -11,6 +11,7 @@
 #include "geometry/OverlayBuffer.h"
 #include "geometry/Vector3.h"
 #include "geometry/ViewGround.h"
+#include "simulator/SimInterface.h"
 
 namespace gfx {
 class Device;
@@ -97,7 +98,7 @@ class SimR3DWindow : public LayoutView {
  private:
   using GreyRow = std::array<uint8_t, kCameraSize>;
 
-  static std::unique_lock<std::mutex> LockWorld();
+  static SimInterface::WorldLock LockWorld();
   // Runs a 3 x 3 filter (three rows in, one row out) over rows and columns 2..253 of the grey
   // image.
   template <typename RowFilter>

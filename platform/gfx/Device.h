@@ -7,6 +7,7 @@
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/RefCounted.h"
 #include "platform/gfx/Result.h"
+#include "platform/sys/MessageBox.h"
 
 namespace gfx {
 
@@ -27,7 +28,8 @@ class VertexBuffer;
 // buffer of the device's own swap chain) with the shared depth buffer.
 class Device : public RefCounted {
  public:
-  // Holds the device lock for its lifetime.
+  // Holds the device lock for its lifetime, and the thread's message boxes until the lock is
+  // released: a box's modal loop paints, and painting draws with the device.
   class FrameLock {
    public:
     explicit FrameLock(Device& device) : device_(device) { device_.Lock(); }
@@ -36,6 +38,7 @@ class Device : public RefCounted {
     FrameLock& operator=(const FrameLock&) = delete;
 
    private:
+    sys::MessageBoxHold boxes_;
     Device& device_;
   };
   void Lock();

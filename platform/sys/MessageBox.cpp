@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace sys {
 namespace {
@@ -14,7 +15,28 @@ std::atomic<MessageBoxHandler*> handler{nullptr};
 std::mutex titleMutex;
 std::string title;
 
+struct HeldBox {
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+// The calling thread's holds and the boxes raised under them.
+thread_local int holdDepth = 0;
+thread_local std::vector<HeldBox> heldBoxes;
+
 }  // namespace
+
+MessageBoxHold::MessageBoxHold() { ++holdDepth; }
+
+// The boxes are taken out first: one of them may lead to code that holds and raises boxes of
+// its own, which wait for that hold's end.
+MessageBoxHold::~MessageBoxHold() {
+  if (--holdDepth > 0) return;
+  std::vector<HeldBox> boxes;
+  boxes.swap(heldBoxes);
+  for (const HeldBox& box : boxes) MessageBox(box.text, box.caption, box.flags);
+}
 
 MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* newHandler) { return handler.exchange(newHandler); }
 
@@ -35,6 +57,10 @@ int MessageBox(const std::string& text, unsigned flags) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  if (holdDepth > 0) {
+    heldBoxes.push_back({text, caption, flags});
+    return IDOK;
+  }
   if (MessageBoxHandler* current = handler.load()) return current->Show(text, caption, flags);
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   return IDOK;

@@ -31,6 +31,20 @@ MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler);
 void SetApplicationTitle(const std::string& title);
 const std::string& ApplicationTitle();
 
+// While a hold lives on a thread, the boxes that thread raises wait: each is answered IDOK at
+// once and kept, and they are shown in order when the thread's outermost hold ends. A box's
+// modal loop paints, so code that holds a lock painting needs (or that leaves what the views
+// draw half changed) takes a hold for as long: declared before the lock, the hold ends after
+// the lock is released, and no modal loop ever runs inside it. Held boxes only inform; the
+// IDOK they get is no answer to a question.
+class MessageBoxHold {
+ public:
+  MessageBoxHold();
+  ~MessageBoxHold();
+  MessageBoxHold(const MessageBoxHold&) = delete;
+  MessageBoxHold& operator=(const MessageBoxHold&) = delete;
+};
+
 // A modal box captioned with the application title.
 int MessageBox(const std::string& text, unsigned flags = MB_OK);
 // A modal box with a caption of its own ("Error", "ERROR").

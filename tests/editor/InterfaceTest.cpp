@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "compiler/MyBspCompiler.h"
 #include "editor/XYZControl.h"
 #include "panel/ScrollView.h"
 #include "platform/ui/Application.h"
@@ -14,6 +15,7 @@
 #include "scene/OctTree.h"
 #include "scene/UndoManager.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestDrives.h"
 
 namespace {
@@ -345,6 +347,22 @@ TEST_F(InterfaceTest, ExportAllWithoutACompiledMapWritesNeitherFile) {
   EXPECT_EQ(testing_support::ReadBytes("c:\\Pelloq\\Dravik\\textures\\LMTextures.tex"), "old");
   EXPECT_EQ(testing_support::ReadBytes("c:\\Pelloq\\Dravik\\BSPMap.bsp"), "old map");
   EXPECT_EQ(boxes.texts().size(), 1u);
+}
+
+// A box's modal loop paints the views, which draw what a compile rebuilds: the compile's
+// messages (here: nothing to compile) wait until it is over.
+TEST_F(InterfaceTest, ACompileShowsItsMessagesWhenItHasFinished) {
+  struct WatchingBoxes : testing_support::MessageBoxRecorder {
+    std::vector<bool> compiling;
+    int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+      compiling.push_back(theBspCompiler.busy);
+      return MessageBoxRecorder::Show(text, caption, flags);
+    }
+  } watching;
+  theInterface.CompileBsp();
+  ASSERT_EQ(watching.texts().size(), 1u);
+  EXPECT_NE(watching.texts()[0].find("nothing to compile"), std::string::npos);
+  EXPECT_EQ(watching.compiling, std::vector<bool>{false});
 }
 
 TEST_F(InterfaceTest, CommandsOverViewsRunWithoutADevice) {

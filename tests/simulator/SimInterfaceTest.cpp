@@ -29,3 +29,17 @@ TEST(SimInterfaceTest, WithoutDeviceOrViewsEveryCommandIsHarmless) {
   for (int i = 0; i < SimInterface::kViews; ++i) EXPECT_EQ(nullptr, world.GetView(i));
   EXPECT_TRUE(robotWorld.boxes.texts().empty());
 }
+
+// A box's modal loop paints, and painting takes the world lock: a box raised under the lock,
+// by a load or a step, is shown once the lock is released, in the order raised.
+TEST(SimInterfaceTest, BoxesRaisedUnderTheWorldLockAreShownWhenItIsReleased) {
+  RobotWorld robotWorld;
+  SimInterface& world = robotWorld.world;
+  {
+    const SimInterface::WorldLock lock = world.LockWorld();
+    sys::MessageBox("first");
+    sys::MessageBox("second");
+    EXPECT_TRUE(robotWorld.boxes.texts().empty());
+  }
+  EXPECT_EQ(robotWorld.boxes.texts(), (std::vector<std::string>{"first", "second"}));
+}

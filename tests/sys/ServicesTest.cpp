@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 
 #include "platform/sys/Assert.h"
 #include "platform/sys/Clock.h"
@@ -72,6 +73,28 @@ TEST(MessageBoxTest, WithoutHandlerWritesToStderrAndAnswersOk) {
   EXPECT_EQ(answer, sys::IDOK);
   EXPECT_NE(output.find("Talvet"), std::string::npos);
   EXPECT_NE(output.find("Unable to load"), std::string::npos);
+}
+
+// Boxes raised under a hold wait, answered IDOK, until the thread's outermost hold ends, and
+// are then shown in order with their captions; another thread's boxes do not wait for it.
+TEST(MessageBoxTest, BoxesRaisedUnderAHoldAreShownWhenTheOutermostHoldEnds) {
+  sys::SetApplicationTitle("Talvet");
+  testing_support::MessageBoxRecorder recorder(sys::IDNO);
+  {
+    sys::MessageBoxHold hold;
+    EXPECT_EQ(sys::MessageBox("first"), sys::IDOK);
+    {
+      sys::MessageBoxHold inner;
+      sys::MessageBox("second", "Error", sys::MB_ICONERROR);
+    }
+    std::thread([] { EXPECT_EQ(sys::MessageBox("elsewhere"), sys::IDNO); }).join();
+    EXPECT_EQ(recorder.texts(), std::vector<std::string>{"elsewhere"});
+  }
+  EXPECT_EQ(recorder.texts(), (std::vector<std::string>{"elsewhere", "first", "second"}));
+  EXPECT_EQ(recorder.boxes()[1].caption, "Talvet");
+  EXPECT_EQ(recorder.boxes()[2].caption, "Error");
+  EXPECT_EQ(recorder.boxes()[2].flags, sys::MB_ICONERROR);
+  EXPECT_EQ(sys::MessageBox("after"), sys::IDNO);
 }
 
 class AssertionRecorder : public sys::AssertionHandler {

@@ -2,11 +2,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <QtCore/Qt>
 
+#include "geometry/TextureManager.h"
+#include "platform/sys/Paths.h"
 #include "simulator/Robot.h"
+#include "tests/support/TestDrives.h"
 #include "tests/talvet/TalvetFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -43,6 +50,17 @@ constexpr int kStepsPerSecond = 1;
 constexpr float kAdvance = 10;
 constexpr int kStepsPerSecond = 36;
 #endif
+
+// Answers each box as a real modal box does: before the user answers, the box's loop paints
+// the window, all of it. A box shown inside a lock that painting needs is never answered.
+class PaintingMessageBoxes : public testing_support::MessageBoxRecorder {
+ public:
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (ui::Wnd* main = theApp.GetMainWnd()) main->widget()->repaint();
+    ui::Application::ProcessEvents();
+    return MessageBoxRecorder::Show(text, caption, flags);
+  }
+};
 
 }  // namespace
 
@@ -102,4 +120,58 @@ TEST_F(TalvetProgramTest, AtRestTheWindowIsNotPaintedAgain) {
   Pump(2000);
   EXPECT_LE(paints.count(), 3);
   EXPECT_LE(View(0)->PresentCount() - presents, 3u);
+}
+
+// Import Map over a cut map, a robot description of random bytes and a cut light-map file, in
+// turn: each time the loader's message is shown, once the world lock is released, captioned
+// with the program's title, and the program goes on; then the good sample imports and S
+// drives the robot.
+TEST_F(TalvetProgramTest, DamagedFilesAreReportedAndTheGoodSampleImportsAfter) {
+  ASSERT_NE(nullptr, world().GetDevice()) << "no device";
+  boxes.reset();
+  PaintingMessageBoxes shown;
+  std::mt19937 random(27);
+  const auto half = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
+  const auto noise = [&random](const std::string& bytes) {
+    std::string noisy(bytes.size(), '\0');
+    for (char& c : noisy) c = static_cast<char>(random() & 0xFF);
+    return noisy;
+  };
+  struct Case {
+    const char* path;
+    std::function<std::string(const std::string&)> damage;
+    std::string opening, ending;
+  };
+  const Case cases[] = {
+      {BSPMap::kPath, half, std::string("The compiled map ") + BSPMap::kPath + " is damaged (", "); no map was loaded."},
+      {Robot::kPath, noise, Robot::kDamaged, ""},
+      {TextureManager::kLightmapFile, half, "Can't load light map textures", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string good = testing_support::ReadBytes(c.path);
+    testing_support::WriteBytes(c.path, c.damage(good));
+    ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+    Pump(50);
+    // The loader's message comes last: a description of random bytes names a body model that
+    // cannot be opened, which the model reader reports first.
+    ASSERT_FALSE(shown.boxes().empty());
+    const std::string& text = shown.boxes().back().text;
+    EXPECT_EQ(text.substr(0, c.opening.size()), c.opening) << text;
+    EXPECT_TRUE(text.size() >= c.ending.size() && text.compare(text.size() - c.ending.size(), c.ending.size(), c.ending) == 0) << text;
+    for (const auto& box : shown.boxes()) EXPECT_EQ(box.caption, "Talvet") << box.text;
+    testing_support::WriteBytes(c.path, good);
+    shown.clear();
+  }
+
+  ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+  EXPECT_TRUE(shown.texts().empty());
+  ASSERT_TRUE(world().GetRobot().IsLoaded());
+  EXPECT_FALSE(world().GetMap().Faces().empty());
+  Press(Qt::Key_S);
+  ASSERT_TRUE(view().IsSimulating());
+  Pump(1500);
+  EXPECT_GE(world().GetSimsPerSecond(), kStepsPerSecond);
+  Press(Qt::Key_S);
+  EXPECT_FALSE(view().IsSimulating());
 }
