@@ -74,7 +74,10 @@ void BSPMap::Release() {
 
 void BSPMap::Load(const char* path) {
   sys::File* file = sys::fopen(path, "rb");
-  if (!file) return;
+  if (!file) {
+    sys::MessageBox(std::string("The compiled map ") + path + " could not be opened; no map was loaded.");
+    return;
+  }
   Release();
   if (Robot* robot = TheRobot()) robot->ClearRoute();
   const std::vector<uint8_t> bytes = FileBytes::ReadAll(file);

@@ -37,7 +37,7 @@ class BSPMap {
   BSPMap& operator=(const BSPMap&) = delete;
 
   // Replaces the map with the one in the file; a file that cannot be opened changes nothing
-  // and says nothing. Without a device the map loads all the same and draws nothing.
+  // and is reported, naming it. Without a device the map loads all the same and draws nothing.
   void Load(const char* path);
   // Draws the visible set of the leaf that holds the point.
   void Render(Vector3 point);

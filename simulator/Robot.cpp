@@ -59,7 +59,10 @@ void Robot::Unload() {
 void Robot::LoadModel() {
   Unload();
   sys::File* file = sys::fopen(kPath, "rb");
-  if (!file) return;
+  if (!file) {
+    sys::MessageBox(kMissing);
+    return;
+  }
   std::vector<char> bytes(kMaxFileSize);
   const size_t size = sys::fread(bytes.data(), 1, bytes.size(), file);
   sys::fclose(file);

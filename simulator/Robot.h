@@ -25,6 +25,8 @@ class Robot : public SimObject {
   static constexpr const char* kPath = "c:\\Pelloq\\Talvet\\Model.mod";
   static constexpr const char* kDamaged =
       "The robot description c:\\Pelloq\\Talvet\\Model.mod is damaged; no robot was loaded.";
+  static constexpr const char* kMissing =
+      "The robot description c:\\Pelloq\\Talvet\\Model.mod could not be opened; no robot was loaded.";
   static constexpr int kMaxAttachments = 10;
   // Virtual keys that drive the robot by hand until the next step steers again.
   enum DriveKey { kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D };
@@ -37,7 +39,7 @@ class Robot : public SimObject {
   void SetMap(const BSPMap* map) { map_ = map; }
 
   // Reads the description from its fixed path, then builds the route's ribbon and resets.
-  // A missing file says nothing, a damaged one says so once; either way the robot is left
+  // A missing or damaged file is reported once, naming it; either way the robot is left
   // unloaded and empty.
   void LoadModel();
   // One step of `seconds`; nothing until loaded.

@@ -240,7 +240,7 @@ TEST_F(BSPMapTest, ADamagedTreeIsRefusedWithOneMessageAndLeavesAnEmptyMap) {
   ExpectEmpty(map());
 }
 
-TEST_F(BSPMapTest, AMissingFileChangesNothingAndSaysNothing) {
+TEST_F(BSPMapTest, AMissingFileChangesNothingAndSaysSoNamingIt) {
   MapBytes bytes;
   ThreeLeaves(bytes);
   ObjectRecords::WriteWayPoint(bytes.objects, 0, {1, 0, 1});
@@ -249,7 +249,8 @@ TEST_F(BSPMapTest, AMissingFileChangesNothingAndSaysNothing) {
   map().Load("c:\\Pelloq\\Dravik\\Missing.bsp");
   EXPECT_EQ(map().Nodes().size(), 3u);
   EXPECT_EQ(world.GetRobot().GetRoute().GetCount(), 2);
-  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                               "The compiled map c:\\Pelloq\\Dravik\\Missing.bsp could not be opened; no map was loaded."});
 }
 
 TEST_F(BSPMapTest, ALoadFirstEmptiesTheRouteOfTheMapBefore) {

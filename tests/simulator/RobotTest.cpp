@@ -300,7 +300,7 @@ TEST_F(RobotTest, AMissingOrOversizedDescriptionLeavesTheRobotEmpty) {
   world.boxes.clear();
   std::filesystem::remove(sys::HostPath(Robot::kPath));
   world.world.LoadMap();
-  EXPECT_TRUE(world.boxes.texts().empty());
+  EXPECT_EQ(std::vector<std::string>{Robot::kMissing}, world.boxes.texts());
   ExpectEmptyRobot(robot());
 }
 

@@ -175,3 +175,27 @@ TEST_F(TalvetProgramTest, DamagedFilesAreReportedAndTheGoodSampleImportsAfter) {
   Press(Qt::Key_S);
   EXPECT_FALSE(view().IsSimulating());
 }
+
+// A file that Import Map needs and cannot open is named in one message, and the program goes
+// on: the other file still loads.
+TEST_F(TalvetProgramTest, MissingFilesAreNamed) {
+  struct Case {
+    const char* path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {BSPMap::kPath, std::string("The compiled map ") + BSPMap::kPath + " could not be opened; no map was loaded."},
+      {Robot::kPath, Robot::kMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string good = testing_support::ReadBytes(c.path);
+    std::filesystem::remove(sys::HostPath(c.path));
+    ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(boxes->boxes().front().caption, "Talvet");
+    EXPECT_EQ(world().GetRobot().IsLoaded(), c.path != Robot::kPath);
+    testing_support::WriteBytes(c.path, good);
+    boxes->clear();
+  }
+}
