@@ -79,6 +79,9 @@ void SimInterface::Init(CSimChildView* parent, ui::Rect area) {
   }
   const char keys[kViews] = {'o', 'f', 't', 'p'};
   for (int i = 0; i < kViews; ++i) GetView(i)->SetViewByKey(keys[i]);
+  // The start is the maximised layout itself: Robot Cam fills the area and the other views
+  // are hidden, so none of them is drawn, framed or clicked until M.
+  layout_.Maximise(true);
 }
 
 void SimInterface::Relayout() { layout_.Relayout(); }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sys/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "panel/ScrollView.h"
 #include "simulator/SimProfiler.h"
 #include "tests/talvet/TalvetFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 using CSimChildViewTest = TalvetFixture;
 
@@ -40,8 +43,10 @@ TEST_F(CSimChildViewTest, TheMenuHasItsTextsIdsAndEnabledItems) {
   EXPECT_EQ("Talvet", boxes->boxes()[0].caption);
 }
 
-// The program starts with only Robot Cam drawn and the thread stopped. N changes nothing
-// then; M brings back the quadrants, draws all four views and starts the thread.
+// The program starts in the maximised layout with the thread stopped: Robot Cam fills the
+// area and the other views are hidden, neither drawn nor painted, and a click where one of
+// them would be goes to Robot Cam. N changes nothing then; M brings back the quadrants, draws
+// all four views and starts the thread.
 TEST_F(CSimChildViewTest, StartsMaximisedAndStoppedUntilM) {
   EXPECT_TRUE(world().IsMaximised());
   EXPECT_FALSE(view().IsSimulating());
@@ -50,8 +55,29 @@ TEST_F(CSimChildViewTest, StartsMaximisedAndStoppedUntilM) {
     ASSERT_NE(nullptr, View(i));
     EXPECT_STREQ(titles[i], View(i)->GetTitle());
   }
+  EXPECT_EQ(world().GetClientRect(), View(0)->GetRectInParent());
+  EXPECT_TRUE(View(0)->IsWindowVisible());
   EXPECT_GT(View(0)->PresentCount(), 0u);
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(0u, View(i)->PresentCount());
+  std::vector<std::unique_ptr<ui_test::PaintCounter>> paints;
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_FALSE(View(i)->IsWindowVisible()) << i;
+    paints.push_back(std::make_unique<ui_test::PaintCounter>(View(i)));
+  }
+  view().Invalidate();
+  Pump(50);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(0u, View(i)->PresentCount()) << i;
+    EXPECT_EQ(0, paints[size_t(i - 1)]->count()) << i;
+  }
+  // Where Front's quadrant would be (the client window has a 2-pixel edge), the click reaches
+  // Robot Cam.
+  const ui::Rect front = world().GetSavedViewRect(1);
+  const QPoint centre(front.left + front.Width() / 2 + 2, front.top + front.Height() / 2 + 2);
+  QWidget* hit = view().widget()->childAt(centre);
+  ASSERT_EQ(View(0)->widget(), hit);
+  const QPoint inView = hit->mapFrom(view().widget(), centre);
+  ui_test::Click(View(0), inView.x(), inView.y());
+  EXPECT_EQ(0, world().GetActiveView());
 
   EXPECT_TRUE(KeyDown('N'));
   EXPECT_TRUE(world().IsMaximised());
