@@ -240,6 +240,24 @@ TEST_F(BSPMapTest, ADamagedTreeIsRefusedWithOneMessageAndLeavesAnEmptyMap) {
   ExpectEmpty(map());
 }
 
+// Zero counts read zero bytes: a map with nothing in it, and a face without vertices or
+// indices, load without a message.
+TEST_F(BSPMapTest, EmptySectionsAndAnEmptyFaceLoad) {
+  MapBytes empty;
+  Load(empty.File());
+  EXPECT_TRUE(boxes.texts().empty()) << ::testing::PrintToString(boxes.texts());
+  ExpectEmpty(map());
+
+  MapBytes bytes;
+  ThreeLeaves(bytes);
+  bytes.Face({}, {});
+  Load(bytes.File());
+  EXPECT_TRUE(boxes.texts().empty()) << ::testing::PrintToString(boxes.texts());
+  ASSERT_EQ(map().Faces().size(), 3u);
+  EXPECT_TRUE(map().Faces()[2].vertices.empty());
+  EXPECT_TRUE(map().Faces()[2].indices.empty());
+}
+
 TEST_F(BSPMapTest, AMissingFileChangesNothingAndSaysNothing) {
   MapBytes bytes;
   ThreeLeaves(bytes);
@@ -292,6 +310,8 @@ TEST_F(BSPMapTest, DamagedObjectRecordsAreDroppedWholeWithOneMessagePerLoad) {
       {"lastMesh below -1", [&] { Model m = box; m.lastMesh = -5; return m; }()},
       {"vertex total beyond the record", [&] { Model m = box; m.totalVertices = 9000; return m; }()},
       {"more than 65,536 vertices", [&] { Model m = box; m.totalVertices = 70000; return m; }()},
+      // Three indices per face would not fit an int.
+      {"face total past a third of the int range", [&] { Model m = box; m.totalFaces = 715827883; return m; }()},
       {"frames beyond the record", [&] {
          Model m = box;
          m.meshes[0].type = 1;
