@@ -144,8 +144,10 @@ bool SimObject::ReadMesh(RecordReader& reader) {
   int32_t head[kMeshHeadInts];
   for (int32_t& value : head) value = reader.I32();
   const int32_t totalVertices = head[0], totalFaces = head[1], lastMesh = head[3];
-  if (!reader.Ok() || lastMesh < -1 || lastMesh >= kMaxMeshes || totalVertices > kMaxVertices || totalFaces < 0 ||
-      !Fits(reader, totalVertices, sizeof(uint32_t))) {
+  // Every count is bounded by the record before it is scaled: the faces' own bytes must fit
+  // in it, so three indices per face cannot overflow.
+  if (!reader.Ok() || lastMesh < -1 || lastMesh >= kMaxMeshes || totalVertices > kMaxVertices ||
+      !Fits(reader, totalVertices, sizeof(uint32_t)) || !Fits(reader, totalFaces, kFaceRecordBytes)) {
     reader.Fail();
     return false;
   }
