@@ -305,9 +305,11 @@ void SimObject::CreateBuffers() {
 // ---------------------------------------------------------------------------------------
 // Pose and drawing
 
+// Roll about the object's own length, then pitch and heading: the hull, the box and the
+// drawn mesh all turn alike, whatever the heading.
 Matrix SimObject::WorldMatrix() const {
-  return SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]) *
-         SimMatrix::RotationZ(rotation[2]) * SimMatrix::Translation(Of(position));
+  return SimMatrix::RotationZ(rotation[2]) * SimMatrix::RotationX(rotation[0]) *
+         SimMatrix::RotationY(rotation[1]) * SimMatrix::Translation(Of(position));
 }
 
 void SimObject::UpdateWorld() {
@@ -329,9 +331,7 @@ void SimObject::DrawMeshes() {
   device->GetTransform(gfx::TS_WORLD, &saved);
   const Matrix world = SimMatrix::Scaling(Of(modelScale)) * SimMatrix::Translation(Of(modelPosition)) *
                        SimMatrix::RotationX(modelRotation[0]) * SimMatrix::RotationY(modelRotation[1]) *
-                       SimMatrix::RotationZ(modelRotation[2]) * SimMatrix::RotationZ(rotation[2]) *
-                       SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]) *
-                       SimMatrix::Translation(Of(position));
+                       SimMatrix::RotationZ(modelRotation[2]) * WorldMatrix();
   const gfx::Matrix deviceWorld = world.ToDevice();
   device->SetTransform(gfx::TS_WORLD, &deviceWorld);
   buffers.Bind(device);
