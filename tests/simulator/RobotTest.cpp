@@ -115,6 +115,29 @@ TEST_F(RobotTest, TurnThresholdIsFifteenDegrees) {
   }
 }
 
+// The arrow keys and Insert set the tracks' speeds, but the next step's steering along the
+// route replaces them: the robot drives on as the route says.
+TEST_F(RobotTest, DriveKeysSetTheTracksOnlyUntilTheNextStep) {
+  world.Load(RobotWorld::Floor(), {0, 0, 5}, {{0, 0, 0}, {0, 0, 1000}});
+  const struct {
+    int key;
+    float left, right;
+  } cases[] = {{Robot::kLeft, -6, 6}, {Robot::kUp, 6, 6}, {Robot::kRight, 6, -6}, {Robot::kDown, -6, -6}, {Robot::kInsert, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Place(0, 5, 0);
+    EXPECT_EQ(0, robot().OnDriveKey(c.key));
+    EXPECT_EQ(c.left, robot().Left().speed);
+    EXPECT_EQ(c.right, robot().Right().speed);
+    robot().Simulate(0.025f);
+    EXPECT_EQ(6, robot().Left().speed);
+    EXPECT_EQ(6, robot().Right().speed);
+    EXPECT_NEAR(5.15f, robot().GetPosition().z, 1e-4);
+    EXPECT_EQ(0, robot().GetRotation().y);
+  }
+  EXPECT_EQ('A', robot().OnDriveKey('A'));
+}
+
 // The hull's front corner would enter the wall: the pose comes back exactly, the belts keep
 // their move.
 TEST_F(RobotTest, ABlockedMoveRestoresThePoseExactly) {
