@@ -42,6 +42,9 @@ constexpr float kRampFoot = 30, kRampHalfWidth = 6;
 constexpr float kSink = 1;
 constexpr float kTextureScale = 1.0f / 16;
 const Point kStart = {-60, 0, 40};
+// The waypoints stand this far above the floor under them, so that the route's ribbons lie
+// clear of the floor's depth and show whatever order the views draw in.
+constexpr float kRouteLift = 0.5f;
 // The robot starts facing -z, so the first waypoint lies 30 units in -z of the start.
 const Point kWayPoints[] = {{-60, 0, 10}, {-30, 0, -5}, {20, 0, 0},  {57, kPlatformHeight, 0},
                             {85, 0, 0},   {85, 0, 45},  {20, 0, 10}, {-30, 0, 35}};
@@ -176,7 +179,7 @@ void AddEntities() {
   for (const Point& p : kWayPoints) {
     auto* waypoint = new WayPointObject();
     waypoint->LoadModel();
-    waypoint->SetPosition(Vector3(p[0], p[1], p[2]), false);
+    waypoint->SetPosition(Vector3(p[0], p[1] + kRouteLift, p[2]), false);
     if (Place(waypoint)) waypoint->Register();
   }
   for (float x : {-50.0f, 50.0f}) {

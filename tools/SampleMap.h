@@ -11,7 +11,7 @@ class TextureManager;
 // editor's Export All does: one solid brush holding two rooms of 96 x 40 x 120 units, side by
 // side across a wall 2 thick at x = 0 with a doorway 50 wide and 30 high, floor at y = 0; in the
 // second room a platform 2 units high climbed by a wedge ramp and left over its far edge; a
-// starting point, eight waypoints in a closed loop through the doorway
+// starting point, eight waypoints a little above the floor in a closed loop through the doorway
 // and over the platform (the first 30 units straight ahead of the start), a light in each room
 // and a crate with its collision proxy beside the route. The brush spans the editor's octree
 // from x = -99 to 99.

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "geometry/TextureManager.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/GfxConstants.h"
 #include "platform/sys/Paths.h"
 #include "scene/CSGObject.h"
 #include "scene/OctTree.h"
 #include "scene/SLManager.h"
 #include "scene/UndoManager.h"
+#include "scene/VTManager.h"
+#include "scene/WayPointObject.h"
 #include "tests/scene/BrushShapes.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/scene/SolidJudge.h"
@@ -121,6 +125,70 @@ TEST_F(SampleSceneTest, CarveAndUnionOfABoxOnAnyWallChangeTheSolidByTheBoxsShare
       theUndoManager.Clear();
     }
   }
+}
+
+namespace {
+
+// The pixels of the route's red in the last frame.
+int RouteRedPixels(const TestServices& services) {
+  int count = 0;
+  for (uint32_t y = 0; y < TestServices::kSize; ++y)
+    for (uint32_t x = 0; x < TestServices::kSize; ++x) {
+      const uint32_t pixel = services.Pixel(static_cast<int>(x), static_cast<int>(y));
+      const uint32_t red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+      if (red >= 0xC0 && green < 0x40 && blue < 0x40) ++count;
+    }
+  return count;
+}
+
+// The scene as a view draws it: the octree queues every object, and the draw queue has each
+// draw itself in that order, with the depth test on.
+void DrawScene(TestServices& services, const Vector3& eye, const Vector3& at) {
+  services.Frame(eye, at, 0xFF303030, [&] {
+    gfx::Device* device = services.GetDevice();
+    device->SetRenderState(gfx::RS_ZENABLE, 1);
+    device->SetRenderState(gfx::RS_LIGHTING, 0);
+    std::vector<char> lines(1024);
+    void* cursor = lines.data();
+    int count = 0;
+    theOctTree.CollectRenderables(&cursor, &count);
+    theVTManager.Render(device);
+  });
+}
+
+int DrawOrder(const BaseObject* wanted) {
+  theOctTree.BeginIteration();
+  BaseObject* object;
+  for (int i = 0; theOctTree.GetNextObject(&object); ++i)
+    if (object == wanted) return i;
+  return -1;
+}
+
+}  // namespace
+
+// A carve re-inserts the rooms' brush into the octree, where it joins the end of its node's
+// list and is drawn after the waypoints that share the node. The route's ribbons stand clear
+// of the floor, so they show in that order as in the order the file gave.
+TEST_F(SampleSceneTest, TheRouteStaysInSightAfterTheFloorIsCarved) {
+  theVTManager.CreateVertexBuffer(services.GetDevice());
+  const Vector3 eye(30, 30, 40), at(50, 0, 0);
+  DrawScene(services, eye, at);
+  services.SavePng("sample-route-before-carve.png");
+  const int before = RouteRedPixels(services);
+  EXPECT_GT(before, 1000);
+
+  CSGObject* rooms = CommittedBrushes()[0];
+  ASSERT_EQ(WayPointObject::wayPointCount, 8);
+  // The waypoints on z = 0 straddle the octree's middle, so they share its root with the rooms.
+  const BaseObject* onTheMiddle = WayPointObject::wayPointTable[2];
+  ASSERT_LT(DrawOrder(rooms), DrawOrder(onTheMiddle));
+  CSGObject* tool = Tool(Vector3(-95, -1, -58), Vector3(-91, 1, -54));
+  tool->CsgOperation(kCarve);
+  ASSERT_GT(DrawOrder(rooms), DrawOrder(onTheMiddle));
+
+  DrawScene(services, eye, at);
+  services.SavePng("sample-route-after-carve.png");
+  EXPECT_GT(RouteRedPixels(services), before * 9 / 10);
 }
 
 }  // namespace
