@@ -22,6 +22,10 @@ class VertexBuffer;
 // device nor a texture table (textures come from the installed TextureSource); the classes
 // built on Model read the per-mesh arrays directly.
 //
+// Model.cpp holds the loads, the parse's entry and the mesh assembly; ModelTextForm.cpp and
+// ModelBinaryForm.cpp the readers of the two forms (their shared layout in ModelFormat.h);
+// ModelDevice.cpp the buffers, textures, drawing and frames.
+//
 // Invariants after every parse, successful or not: for each mesh m in 0 .. lastMesh,
 // verts[m] and faces[m] hold nverts[m] and nfaces[m] entries, every face names vertices of
 // its own mesh (as global indices), uv[m] is either empty (untextured) or holds one pair per
@@ -101,7 +105,7 @@ class Model {
   // longer token is cut there (and refused by the readers).
   bool NextToken(char** cursor, char* tokenText, int* kind);
 
-  // Text-form readers; each starts just after its keyword.
+  // Text-form readers (ModelTextForm.cpp); each starts just after its keyword.
   bool ParseHeader(char** cursor, bool* isText);
   // False also marks the normal end of the object list.
   bool ParseObject(char** cursor);
@@ -111,7 +115,7 @@ class Model {
   bool ParseFrame(char** cursor);
   bool ParseTMMatrices(char** cursor);
 
-  // Binary-form readers; each starts just after its tag.
+  // Binary-form readers (ModelBinaryForm.cpp); each starts just after its tag.
   // False also marks the normal end of the object list.
   bool ReadObjectChunk(char** cursor);
   bool ReadGeometryChunk(char** cursor);
@@ -153,23 +157,8 @@ class Model {
   int texId[kMaxMeshes] = {};
 
  private:
+  // Parsing, both forms, and the mesh assembly the readers hand their blocks to (Model.cpp).
   bool Fail(const char* message);
-  bool ReadToken(char** cursor, char* tokenText, int* kind);
-  bool ReadNumber(char** cursor, double* value);
-  bool ReadPosition(char** cursor, Vector3* position);
-  bool ReadCount(char** cursor, int* count);
-  bool ReadFaceIndex(char** cursor, int meshVerts, float* index);
-  bool SkipUnknownItem(char** cursor);
-  bool ReadNameTokens(char** cursor, size_t maxLength, std::string* name);
-
-  bool Take(char** cursor, void* bytes, size_t size);
-  bool ReadU16(char** cursor, unsigned* value);
-  bool ReadU32(char** cursor, unsigned* value);
-  bool ReadF32(char** cursor, float* value);
-  bool ReadChunkName(char** cursor, std::string* name);
-  bool ReadBinaryPositions(char** cursor, int count, std::vector<Vector3>* positions);
-  bool SkipUnknownChunk(char** cursor);
-
   bool BeginMesh();
   bool CheckVertexCount(int count);
   void CommitGeometry(std::vector<Vector3>&& positions, std::vector<Vector3>&& triangles);
@@ -178,10 +167,31 @@ class Model {
   void StoreTexture(std::vector<Vector3>&& pairs, std::string&& name);
   void FinishMesh();
   void ComputeTotals();
+
+  // The text form's tokens (ModelTextForm.cpp).
+  bool ReadToken(char** cursor, char* tokenText, int* kind);
+  bool ReadNumber(char** cursor, double* value);
+  bool ReadPosition(char** cursor, Vector3* position);
+  bool ReadCount(char** cursor, int* count);
+  bool ReadFaceIndex(char** cursor, int meshVerts, float* index);
+  bool SkipUnknownItem(char** cursor);
+  bool ReadNameTokens(char** cursor, size_t maxLength, std::string* name);
+
+  // The binary form's fields (ModelBinaryForm.cpp).
+  bool Take(char** cursor, void* bytes, size_t size);
+  bool ReadU16(char** cursor, unsigned* value);
+  bool ReadU32(char** cursor, unsigned* value);
+  bool ReadF32(char** cursor, float* value);
+  bool ReadChunkName(char** cursor, std::string* name);
+  bool ReadBinaryPositions(char** cursor, int count, std::vector<Vector3>* positions);
+  bool SkipUnknownChunk(char** cursor);
+
+  // The device half (ModelDevice.cpp).
   void RegisterTextures();
   bool CreateBuffers(gfx::Device* device);
   bool FillVertexBuffer();
   bool FillIndexBuffer();
+  void ReleaseBuffers();
   void StepFrame(int step);
 
   const char* dataEnd_ = nullptr;

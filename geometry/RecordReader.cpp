@@ -22,7 +22,10 @@ float FloatAt(const unsigned char* b) {
 RecordReader::RecordReader(const void* data, size_t size)
     : begin_(static_cast<const unsigned char*>(data)), cursor_(begin_), end_(begin_ + size) {}
 
+// A read of 0 bytes touches neither side: an empty field's buffer and an empty record may
+// both be null.
 bool RecordReader::Take(void* out, size_t size) {
+  if (size == 0) return ok_;
   if (!ok_ || Remaining() < size) {
     ok_ = false;
     std::memset(out, 0, size);
@@ -61,7 +64,7 @@ Vector3 RecordReader::Vec3() {
 void RecordReader::CString(char* buffer, size_t capacity) {
   buffer[0] = '\0';
   if (!ok_) return;
-  const void* nul = std::memchr(cursor_, 0, Remaining());
+  const void* nul = AtEnd() ? nullptr : std::memchr(cursor_, 0, Remaining());
   if (!nul) {
     ok_ = false;
     return;
@@ -74,7 +77,7 @@ void RecordReader::CString(char* buffer, size_t capacity) {
 }
 
 void RecordReader::CStringFitting(char* buffer, size_t capacity) {
-  const void* nul = ok_ ? std::memchr(cursor_, 0, Remaining()) : nullptr;
+  const void* nul = ok_ && !AtEnd() ? std::memchr(cursor_, 0, Remaining()) : nullptr;
   if (nul && static_cast<size_t>(static_cast<const unsigned char*>(nul) - cursor_) >= capacity) {
     ok_ = false;
   }

@@ -346,31 +346,51 @@ int BSPMap::FindLeaf(const Vector3& point) const {
 
 bool BSPMap::IsPointInSolid(Vector3 point) const { return !nodes_.empty() && FindLeaf(point) < 0; }
 
+// The walk goes down one piece of the segment at a time. A piece that crosses a node's plane
+// goes on with its front part at once; its back part waits on a stack and is taken up only
+// once everything in front has stayed in empty space, latest first, so the pieces are
+// examined in the same order as a recursive walk would, at any depth of tree.
 bool BSPMap::ClipSegment(const Vector3* p, const Vector3* q, int n, std::vector<Vector3>* points) const {
   if (nodes_.empty()) return true;
-  const BSPMapNode& node = nodes_[size_t(n)];
-  const BspPlane& plane = planes_[size_t(node.plane)];
-  const int sp = Classify(p, &plane);
-  const int sq = Classify(q, &plane);
-  if (sp != F::kBack && sq != F::kBack) return node.frontIsLeaf || ClipSegment(p, q, node.front, points);
-  if (sp == F::kFront && sq == F::kBack) return ClipSplit(p, q, Crossing(*p, *q, plane), node, points);
-  if (sp == F::kBack && sq == F::kFront) return ClipSplit(q, p, Crossing(*p, *q, plane), node, points);
-  if (node.back != F::kSolid) return ClipSegment(p, q, node.back, points);
-  points->push_back(*p);
-  points->push_back(*q);
-  return false;
-}
-
-// A segment split at the node's plane: the part on the front side first, then, only when
-// it stays in empty space, the part behind.
-bool BSPMap::ClipSplit(const Vector3* front, const Vector3* back, const Vector3& crossing, const BSPMapNode& node,
-                       std::vector<Vector3>* points) const {
-  if (node.back == F::kSolid) {
-    points->push_back(crossing);
-    return false;
+  struct Piece {
+    Vector3 p, q;
+    int32_t node;
+  };
+  std::vector<Piece> waiting;
+  Piece piece{*p, *q, n};
+  for (;;) {
+    const BSPMapNode& node = nodes_[size_t(piece.node)];
+    const BspPlane& plane = planes_[size_t(node.plane)];
+    const int sp = Classify(&piece.p, &plane);
+    const int sq = Classify(&piece.q, &plane);
+    if (sp != F::kBack && sq != F::kBack) {
+      if (!node.frontIsLeaf) {
+        piece.node = node.front;
+      } else if (waiting.empty()) {
+        return true;
+      } else {
+        piece = waiting.back();
+        waiting.pop_back();
+      }
+    } else if (sp != F::kFront && sq != F::kFront) {
+      if (node.back == F::kSolid) {
+        points->push_back(piece.p);
+        points->push_back(piece.q);
+        return false;
+      }
+      piece.node = node.back;
+    } else {
+      const Vector3 crossing = Crossing(piece.p, piece.q, plane);
+      if (node.back == F::kSolid) {
+        points->push_back(crossing);
+        return false;
+      }
+      const Piece front{sp == F::kFront ? piece.p : piece.q, crossing, node.front};
+      const Piece back{sp == F::kFront ? piece.q : piece.p, crossing, node.back};
+      if (!node.frontIsLeaf) waiting.push_back(back);
+      piece = node.frontIsLeaf ? back : front;
+    }
   }
-  if (!node.frontIsLeaf && !ClipSegment(front, &crossing, node.front, points)) return false;
-  return ClipSegment(back, &crossing, node.back, points);
 }
 
 bool BSPMap::IntersectPlane(const Vector3* p, const Vector3* q, const BspPlane* plane, Vector3* out, float* t) {

@@ -86,8 +86,6 @@ class BSPMap {
   void TranslateTextureIds();
   bool CreateBuffers();
   bool FillBuffers();
-  bool ClipSplit(const Vector3* front, const Vector3* back, const Vector3& crossing, const BSPMapNode& node,
-                 std::vector<Vector3>* points) const;
   void DrawFace(const BSPMapFace& face, int* lastTexture);
 
   std::vector<BSPMapFace> faces_;

@@ -24,6 +24,14 @@ constexpr float kTurn = 6.283f;
 constexpr float kTurnThreshold = 15.0f;
 constexpr float kTurnFactor = 0.0625f;
 
+// The tilt across the robot from its treads' heights over the distance between them, twice
+// the left tread's x. The ratio carries the side the left tread is on, so a level floor
+// gives no roll for a left tread on either side; treads on the middle line give none.
+float Roll(float heightLeft, float heightRight, float leftX) {
+  if (leftX == 0) return 0;
+  return static_cast<float>(std::atan(double(heightLeft - heightRight) / (2.0 * leftX)));
+}
+
 }  // namespace
 
 Robot::Robot() { hullVisible = 1; }
@@ -200,7 +208,7 @@ void Robot::Simulate(float seconds) {
   rotation[0] = (pitchLeft + pitchRight) * 0.5f;
   if (groundLeft && groundRight) {
     position[1] = (heightLeft + heightRight) * 0.5f;
-    rotation[2] = static_cast<float>(std::atan2(double(heightLeft - heightRight), 2.0 * left.Wheel(0).centre.x));
+    rotation[2] = Roll(heightLeft, heightRight, left.Wheel(0).centre.x);
   } else if (groundLeft || groundRight) {
     position[1] = groundLeft ? heightLeft : heightRight;
   }
@@ -230,8 +238,7 @@ bool Robot::Blocked(const Vector3& oldPosition, const Vector3& oldRotation) {
 bool Robot::GetAttachmentPose(int n, Vector3* where, Vector3* turn) const {
   if (n < 0 || n >= attachmentCount) return false;
   const RobotAttachment& a = attachments[n];
-  const Matrix pose = SimMatrix::RotationZ(rotation[2]) * SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]);
-  *where = a.position.Transform(pose) + GetPosition();
+  *where = a.position.Transform(WorldMatrix());
   *turn = GetRotation() + a.rotation;
   return true;
 }
@@ -253,8 +260,7 @@ int Robot::DrawAttachments(gfx::Device* device) {
   gfx::Matrix saved;
   device->GetTransform(gfx::TS_WORLD, &saved);
   attachmentMesh.Bind(device);
-  const Matrix robotPose = SimMatrix::RotationZ(rotation[2]) * SimMatrix::RotationX(rotation[0]) *
-                           SimMatrix::RotationY(rotation[1]) * SimMatrix::Translation(GetPosition());
+  const Matrix robotPose = WorldMatrix();
   int drawn = 0;
   for (int n = 0; n < attachmentCount; ++n) {
     const RobotAttachment& a = attachments[n];

@@ -11,15 +11,33 @@ namespace {
 // The route follower's own value of 180 / pi.
 constexpr double kDegreesPerRadian = 57.29746943134569;
 
-Point2F PointAlong(float distance, Point2F p0, Point2F p1) {
-  const float angle = std::atan2(p1.y - p0.y, p1.x - p0.x);
+Point2F At(float x, float z) {
   Point2F point;
-  point.x = p0.x + distance * std::cos(angle);
-  point.y = p0.y + distance * std::sin(angle);
+  point.x = x;
+  point.y = z;
   return point;
 }
 
 }  // namespace
+
+Line2F RouteFollower::LineThroughPoints(float x0, float z0, float x1, float z1) {
+  return ULinearAlgebra::LineThroughPoints(x0, z0, x1, z1);
+}
+
+Line2F RouteFollower::PerpendicularThrough(float x, float z, Line2F line) {
+  return ULinearAlgebra::PerpendicularThrough(At(x, z), line);
+}
+
+Point2F RouteFollower::IntersectLines(Line2F line1, Line2F line2) { return ULinearAlgebra::IntersectLinesF(line1, line2); }
+
+Point2F RouteFollower::PointAlong(float distance, float x0, float z0, float x1, float z1) {
+  const float angle = std::atan2(z1 - z0, x1 - x0);
+  return At(x0 + distance * std::cos(angle), z0 + distance * std::sin(angle));
+}
+
+float RouteFollower::Distance(float x0, float z0, float x1, float z1) {
+  return ULinearAlgebra::DistanceF(At(x0, z0), At(x1, z1));
+}
 
 void RouteFollower::Reset() {
   current_ = 0;
@@ -45,18 +63,15 @@ void RouteFollower::SetRobot(float x, float z, float headingDegrees) {
 
 bool RouteFollower::GetTarget(float* x, float* z) {
   if (count_ < 2) return false;
-  Point2F robot;
-  robot.x = robotX_;
-  robot.y = robotZ_;
   for (int advanced = 0;; ++advanced) {
     const Point2F p0 = points_[current_];
     const Point2F p1 = points_[current_ + 1 == count_ ? 0 : current_ + 1];
-    const Line2F line = ULinearAlgebra::LineThroughPoints(p0.x, p0.y, p1.x, p1.y);
-    foot_ = ULinearAlgebra::IntersectLinesF(line, ULinearAlgebra::PerpendicularThrough(robot, line));
+    const Line2F line = LineThroughPoints(p0.x, p0.y, p1.x, p1.y);
+    foot_ = IntersectLines(line, PerpendicularThrough(robotX_, robotZ_, line));
     // The distance from p0 has no sign: a robot behind p0 looks as far ahead of it.
-    const float along = ULinearAlgebra::DistanceF(p0, foot_) + kLookAhead;
-    if (along <= ULinearAlgebra::DistanceF(p0, p1)) {
-      target_ = PointAlong(along, p0, p1);
+    const float along = Distance(p0.x, p0.y, foot_.x, foot_.y) + kLookAhead;
+    if (along <= Distance(p0.x, p0.y, p1.x, p1.y)) {
+      target_ = PointAlong(along, p0.x, p0.y, p1.x, p1.y);
       break;
     }
     if (advanced == count_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/Line2F.h"
 #include "geometry/Point2F.h"
 
 // Steers along a closed route of up to 100 points in the x-z plane: it drops the robot onto
@@ -25,6 +26,17 @@ class RouteFollower {
   bool GetTarget(float* x, float* z);
   // Degrees from the robot's heading to the target, in -180 .. 180; 0 without a route.
   float GetHeadingError();
+
+  // Plane geometry on (x, z); a line is a x + b z + c = 0.
+  // The line through two points: vertical (1, 0, -x0) when x0 = x1, and when a steeply
+  // falling line's a passes 999999.
+  static Line2F LineThroughPoints(float x0, float z0, float x1, float z1);
+  // The line through (x, z) at right angles to `line`.
+  static Line2F PerpendicularThrough(float x, float z, Line2F line);
+  static Point2F IntersectLines(Line2F line1, Line2F line2);
+  // The point `distance` from (x0, z0) toward (x1, z1).
+  static Point2F PointAlong(float distance, float x0, float z0, float x1, float z1);
+  static float Distance(float x0, float z0, float x1, float z1);
 
   int GetCurrent() const { return current_; }
   int GetCount() const { return count_; }

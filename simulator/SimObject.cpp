@@ -144,8 +144,10 @@ bool SimObject::ReadMesh(RecordReader& reader) {
   int32_t head[kMeshHeadInts];
   for (int32_t& value : head) value = reader.I32();
   const int32_t totalVertices = head[0], totalFaces = head[1], lastMesh = head[3];
-  if (!reader.Ok() || lastMesh < -1 || lastMesh >= kMaxMeshes || totalVertices > kMaxVertices || totalFaces < 0 ||
-      !Fits(reader, totalVertices, sizeof(uint32_t))) {
+  // Every count is bounded by the record before it is scaled: the faces' own bytes must fit
+  // in it, so three indices per face cannot overflow.
+  if (!reader.Ok() || lastMesh < -1 || lastMesh >= kMaxMeshes || totalVertices > kMaxVertices ||
+      !Fits(reader, totalVertices, sizeof(uint32_t)) || !Fits(reader, totalFaces, kFaceRecordBytes)) {
     reader.Fail();
     return false;
   }
@@ -303,9 +305,11 @@ void SimObject::CreateBuffers() {
 // ---------------------------------------------------------------------------------------
 // Pose and drawing
 
+// Roll about the object's own length, then pitch and heading: the hull, the box and the
+// drawn mesh all turn alike, whatever the heading.
 Matrix SimObject::WorldMatrix() const {
-  return SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]) *
-         SimMatrix::RotationZ(rotation[2]) * SimMatrix::Translation(Of(position));
+  return SimMatrix::RotationZ(rotation[2]) * SimMatrix::RotationX(rotation[0]) *
+         SimMatrix::RotationY(rotation[1]) * SimMatrix::Translation(Of(position));
 }
 
 void SimObject::UpdateWorld() {
@@ -327,9 +331,7 @@ void SimObject::DrawMeshes() {
   device->GetTransform(gfx::TS_WORLD, &saved);
   const Matrix world = SimMatrix::Scaling(Of(modelScale)) * SimMatrix::Translation(Of(modelPosition)) *
                        SimMatrix::RotationX(modelRotation[0]) * SimMatrix::RotationY(modelRotation[1]) *
-                       SimMatrix::RotationZ(modelRotation[2]) * SimMatrix::RotationZ(rotation[2]) *
-                       SimMatrix::RotationX(rotation[0]) * SimMatrix::RotationY(rotation[1]) *
-                       SimMatrix::Translation(Of(position));
+                       SimMatrix::RotationZ(modelRotation[2]) * WorldMatrix();
   const gfx::Matrix deviceWorld = world.ToDevice();
   device->SetTransform(gfx::TS_WORLD, &deviceWorld);
   buffers.Bind(device);

@@ -113,6 +113,9 @@ class SimObject {
 
   SimMeshBuffer buffers;
 
+  // The object's pose as a matrix: roll, pitch, heading, then its position.
+  Matrix WorldMatrix() const;
+
  private:
   bool ReadMeshBlock(RecordReader& reader, int first, Mesh* mesh);
   bool ReadFaces(RecordReader& reader, int first, int count);
@@ -120,7 +123,6 @@ class SimObject {
   void TakeModel(const Model& model);
   void ComputeModelBox();
   void CreateBuffers();
-  Matrix WorldMatrix() const;
   void DrawMeshes();
   void DrawHull();
 };

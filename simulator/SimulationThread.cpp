@@ -43,8 +43,12 @@ void SimulationThread::ResumeSimulation() {
 void SimulationThread::Start() {
   params_.windowSeconds = 1.0;
   params_.stepsDone = 0;
-  // Every stop has joined its thread, so the worker always takes a new body.
-  running_ = worker_.Start([this](const std::atomic<bool>& stop) { Run(params_, target_, stop, sleep_); });
+  // Every stop has joined its thread, so the worker always takes a new body. The loop runs
+  // time-critical, as high as the system lets it, so that its steps keep their times while
+  // the user-interface thread draws and the machine is busy; its pause of at least 3 ms a
+  // step leaves the other threads their time.
+  running_ = worker_.Start([this](const std::atomic<bool>& stop) { Run(params_, target_, stop, sleep_); },
+                           ui::THREAD_PRIORITY_TIME_CRITICAL);
 }
 
 void SimulationThread::Stop() {

@@ -7,6 +7,9 @@
 
 namespace ui {
 
+// The priorities a worker thread may start with.
+enum ThreadPriority { THREAD_PRIORITY_NORMAL = 0, THREAD_PRIORITY_TIME_CRITICAL = 15 };
+
 // A worker thread with a stop flag. The body runs until it returns; it should look at the stop
 // flag often. Join waits a bounded time; the destructor asks the body to stop and waits for it.
 class WorkerThread {
@@ -18,8 +21,10 @@ class WorkerThread {
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 
-  // Starts the body on a new thread; false while a previous one has not been joined.
-  bool Start(Body body);
+  // Starts the body on a new thread at the priority; false while a previous one has not been
+  // joined. A time-critical thread runs at the highest priority the process may give it, or
+  // at its normal priority where it may give none higher.
+  bool Start(Body body, ThreadPriority priority = THREAD_PRIORITY_NORMAL);
   void RequestStop() { stop_ = true; }
   bool StopRequested() const { return stop_; }
   bool IsRunning() const;

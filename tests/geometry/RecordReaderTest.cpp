@@ -82,3 +82,19 @@ TEST(RecordReaderTest, AVectorCutByTheEndIsReadWholeOrNotAtAll) {
     EXPECT_FALSE(in.Ok()) << size;
   }
 }
+
+// Zero-length reads touch no memory, also of a record without bytes: a reader over nothing
+// reads nothing successfully and fails only on what it cannot have.
+TEST(RecordReaderTest, ZeroBytesFromAnEmptyRecordAreReadWithoutTouchingMemory) {
+  RecordReader in(nullptr, 0);
+  in.Bytes(nullptr, 0);
+  in.Skip(0);
+  EXPECT_TRUE(in.Ok());
+  EXPECT_TRUE(in.AtEnd());
+  char text[4] = "old";
+  in.CString(text, sizeof text);
+  EXPECT_STREQ(text, "");
+  EXPECT_FALSE(in.Ok());
+  in.Bytes(nullptr, 0);
+  EXPECT_FALSE(in.Ok());
+}

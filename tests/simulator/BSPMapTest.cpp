@@ -105,6 +105,32 @@ TEST_F(BSPMapTest, ClipSegmentCollectsWhereASegmentMeetsSolidSpace) {
   }
 }
 
+// A segment across 200,000 planes 0.01 apart, each splitting what is left of it: the walk
+// goes as deep as there are planes, and finds solid space behind the last one.
+TEST_F(BSPMapTest, ASegmentAcrossTwoHundredThousandPlanesIsClipped) {
+  constexpr int kPlanes = 200000;
+  constexpr float kSpacing = 0.01f;
+  MapBytes bytes;
+  bytes.Plane({0, 1000, 0}, {0, -1, 0});
+  bytes.Leaf(0, 0, 0);
+  bytes.pvs = {0x01};
+  // Node 2k holds plane k + 1 (x = k x spacing); in front lies node 2k + 2, behind node
+  // 2k + 1, whose plane has the whole probe in front, in the leaf.
+  for (int k = 0; k < kPlanes; ++k) {
+    bytes.Plane({float(k) * kSpacing, 0, 0}, {1, 0, 0});
+    const bool last = k == kPlanes - 1;
+    bytes.Node(last ? 1 : 0, k + 1, last ? 0 : 2 * k + 2, last ? -1 : 2 * k + 1);
+    if (!last) bytes.Node(1, 0, 0, -1);
+  }
+  Load(bytes.File());
+  ASSERT_EQ(map().Nodes().size(), size_t(2 * kPlanes - 1)) << ::testing::PrintToString(boxes.texts());
+  const Vector3 p(-1, 0, 0), q(float(kPlanes) * kSpacing + 1, 0, 0);
+  std::vector<Vector3> points;
+  EXPECT_FALSE(map().ClipSegment(&p, &q, 0, &points));
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].x, float(kPlanes - 1) * kSpacing, 1e-3);
+}
+
 TEST_F(BSPMapTest, CompiledFloorAndCubeRoomAnswerAsTheirGeometry) {
   {
     SceneBuilder floor;
@@ -240,6 +266,24 @@ TEST_F(BSPMapTest, ADamagedTreeIsRefusedWithOneMessageAndLeavesAnEmptyMap) {
   ExpectEmpty(map());
 }
 
+// Zero counts read zero bytes: a map with nothing in it, and a face without vertices or
+// indices, load without a message.
+TEST_F(BSPMapTest, EmptySectionsAndAnEmptyFaceLoad) {
+  MapBytes empty;
+  Load(empty.File());
+  EXPECT_TRUE(boxes.texts().empty()) << ::testing::PrintToString(boxes.texts());
+  ExpectEmpty(map());
+
+  MapBytes bytes;
+  ThreeLeaves(bytes);
+  bytes.Face({}, {});
+  Load(bytes.File());
+  EXPECT_TRUE(boxes.texts().empty()) << ::testing::PrintToString(boxes.texts());
+  ASSERT_EQ(map().Faces().size(), 3u);
+  EXPECT_TRUE(map().Faces()[2].vertices.empty());
+  EXPECT_TRUE(map().Faces()[2].indices.empty());
+}
+
 TEST_F(BSPMapTest, AMissingFileChangesNothingAndSaysSoNamingIt) {
   MapBytes bytes;
   ThreeLeaves(bytes);
@@ -293,6 +337,8 @@ TEST_F(BSPMapTest, DamagedObjectRecordsAreDroppedWholeWithOneMessagePerLoad) {
       {"lastMesh below -1", [&] { Model m = box; m.lastMesh = -5; return m; }()},
       {"vertex total beyond the record", [&] { Model m = box; m.totalVertices = 9000; return m; }()},
       {"more than 65,536 vertices", [&] { Model m = box; m.totalVertices = 70000; return m; }()},
+      // Three indices per face would not fit an int.
+      {"face total past a third of the int range", [&] { Model m = box; m.totalFaces = 715827883; return m; }()},
       {"frames beyond the record", [&] {
          Model m = box;
          m.meshes[0].type = 1;

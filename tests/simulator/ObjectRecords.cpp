@@ -41,7 +41,7 @@ void ObjectRecords::WriteModel(RecordWriter& out, const Model& model) {
   }
   const int32_t totalVertices = model.totalVertices >= 0 ? model.totalVertices : vertices;
   out.I32(totalVertices);
-  out.I32(faces);
+  out.I32(model.totalFaces >= 0 ? model.totalFaces : faces);
   out.I32(0);
   out.I32(model.lastMesh != kUnset ? model.lastMesh : int32_t(model.meshes.size()) - 1);
   out.I32(0);

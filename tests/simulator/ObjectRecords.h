@@ -36,6 +36,7 @@ class ObjectRecords {
     std::vector<Mesh> meshes;
     // Values written in place of the true ones when set.
     int32_t totalVertices = -1;
+  int32_t totalFaces = -1;
     int32_t lastMesh = kUnset;
     int32_t hullPointCount = -1;
   };

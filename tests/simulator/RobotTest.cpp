@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <cstring>
 #include <filesystem>
 
 #include "geometry/RecordWriter.h"
@@ -115,6 +115,29 @@ TEST_F(RobotTest, TurnThresholdIsFifteenDegrees) {
   }
 }
 
+// The arrow keys and Insert set the tracks' speeds, but the next step's steering along the
+// route replaces them: the robot drives on as the route says.
+TEST_F(RobotTest, DriveKeysSetTheTracksOnlyUntilTheNextStep) {
+  world.Load(RobotWorld::Floor(), {0, 0, 5}, {{0, 0, 0}, {0, 0, 1000}});
+  const struct {
+    int key;
+    float left, right;
+  } cases[] = {{Robot::kLeft, -6, 6}, {Robot::kUp, 6, 6}, {Robot::kRight, 6, -6}, {Robot::kDown, -6, -6}, {Robot::kInsert, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Place(0, 5, 0);
+    EXPECT_EQ(0, robot().OnDriveKey(c.key));
+    EXPECT_EQ(c.left, robot().Left().speed);
+    EXPECT_EQ(c.right, robot().Right().speed);
+    robot().Simulate(0.025f);
+    EXPECT_EQ(6, robot().Left().speed);
+    EXPECT_EQ(6, robot().Right().speed);
+    EXPECT_NEAR(5.15f, robot().GetPosition().z, 1e-4);
+    EXPECT_EQ(0, robot().GetRotation().y);
+  }
+  EXPECT_EQ('A', robot().OnDriveKey('A'));
+}
+
 // The hull's front corner would enter the wall: the pose comes back exactly, the belts keep
 // their move.
 TEST_F(RobotTest, ABlockedMoveRestoresThePoseExactly) {
@@ -220,6 +243,12 @@ class Description {
   size_t WheelCountAt() const { return TreadStart() + 6 * 4; }
   size_t RecordsStart() const { return WheelCountAt() + 2 + 5 * 38; }
   std::string With(size_t at, const std::string& patch) const { return bytes.substr(0, at) + patch + bytes.substr(at + patch.size()); }
+  // The description with every wheel of the left tread at x.
+  std::string WithLeftTreadAt(float x) const {
+    std::string out = bytes;
+    for (size_t k = 0; k < 5; ++k) std::memcpy(&out[WheelCountAt() + 2 + k * 38 + 3 * 2 + 2 * 4], &x, sizeof x);
+    return out;
+  }
 
   std::string bytes;
 };
@@ -242,7 +271,9 @@ TEST_F(RobotTest, TheSampleDescriptionLoadsWhole) {
   EXPECT_EQ(8u, robot().HullPoints().size());
   EXPECT_EQ(36u, robot().HullIndices().size());
   EXPECT_EQ(5, robot().Left().WheelCount());
-  EXPECT_EQ(-4, robot().Right().Wheel(0).centre.x);
+  // The left tread on the robot's left (x across to its right), the right one mirrored.
+  EXPECT_EQ(-4, robot().Left().Wheel(0).centre.x);
+  EXPECT_EQ(4, robot().Right().Wheel(0).centre.x);
   ASSERT_EQ(2, robot().AttachmentCount());
   EXPECT_STREQ("c:\\Pelloq\\Talvet\\models\\camera.j", robot().Attachment(1).modelPath);
   EXPECT_NEAR(3.1415f, robot().Attachment(1).rotation.y, 1e-6);
@@ -253,6 +284,41 @@ TEST_F(RobotTest, TheSampleDescriptionLoadsWhole) {
     for (int k = 0; k < left.WheelCount(); ++k) {
       EXPECT_GE(Distance(p, left.Wheel(k).centre), left.Wheel(k).radius - 1e-3f) << "at " << s << " wheel " << k;
     }
+  }
+}
+
+// A description may put its left tread at either side of the middle: the robot stands level
+// on a level floor, tilts toward the lower tread across a step, and drives the sample route.
+TEST_F(RobotTest, ALeftTreadOnEitherSideRollsTheRobotWithTheFloor) {
+  const Description sample;
+  const std::string sampleMap = testing_support::ReadBytes(BSPMap::kPath);
+  for (float leftX : {-4.0f, 4.0f}) {
+    SCOPED_TRACE(leftX);
+    testing_support::WriteBytes(Robot::kPath, sample.WithLeftTreadAt(leftX));
+
+    world.Load(RobotWorld::Floor(), {0, 0, 5}, {{0, 0, 0}, {0, 0, 1000}});
+    ASSERT_EQ(leftX, robot().Left().Wheel(0).centre.x);
+    Place(0, 5, 0);
+    for (int step = 0; step < 10; ++step) robot().Simulate(0.05f);
+    EXPECT_EQ(0, robot().GetRotation().z);
+    EXPECT_NEAR(5 + 10 * 0.3f, robot().GetPosition().z, 1e-3);
+
+    // Heading along +x, the robot's left is at +z: one tread stands on the step 0.5 high
+    // beyond z = 5, the other on the floor. Settled, the hull is higher over the step.
+    world.Load(RobotWorld::Step(5, 0.5f), {0, 0, 5}, {{0, 0, 5}, {1000, 0, 5}});
+    Place(0, 5, 1.5707963f);
+    robot().Simulate(0);
+    const float roll = robot().GetRotation().z;
+    EXPECT_NEAR(0.0624f, std::abs(roll), 1e-3);
+    float overStep = 0, overFloor = 0;
+    for (const SimObject::HullVertex& v : robot().HullVertices()) (v.z > 5 ? overStep : overFloor) += v.y;
+    // Across the hull's 6.6 its corners rise as the treads' heights do across their 8.
+    EXPECT_NEAR(0.5f * 6.6f / 8, (overStep - overFloor) / 4, 0.01f);
+
+    testing_support::WriteBytes(BSPMap::kPath, sampleMap);
+    world.world.LoadMap();
+    ASSERT_TRUE(robot().IsLoaded());
+    ExpectRoundOverThePlatform(DriveRound(robot()));
   }
 }
 

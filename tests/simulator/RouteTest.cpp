@@ -72,6 +72,35 @@ TEST(RouteFollowerTest, TargetsAndHeadingErrors) {
   }
 }
 
+// The follower's plane helpers, as GetTarget uses them: the foot of (3, 4) on the line
+// through (0, 0) and (10, 5) is (4, 2), and lines with no slope or a steep one are vertical.
+TEST(RouteFollowerTest, HelpersDropAPointOntoASegmentAndMeasureAlongIt) {
+  const Line2F line = RouteFollower::LineThroughPoints(0, 0, 10, 5);
+  const Line2F across = RouteFollower::PerpendicularThrough(3, 4, line);
+  const Point2F foot = RouteFollower::IntersectLines(line, across);
+  EXPECT_NEAR(foot.x, 4, 1e-5);
+  EXPECT_NEAR(foot.y, 2, 1e-5);
+  const Point2F along = RouteFollower::PointAlong(1.5f * RouteFollower::Distance(0, 0, foot.x, foot.y), 0, 0, 10, 5);
+  EXPECT_NEAR(along.x, 6, 1e-5);
+  EXPECT_NEAR(along.y, 3, 1e-5);
+
+  const struct {
+    const char* what;
+    Line2F line, expected;
+  } vertical[] = {
+      {"x0 = x1", RouteFollower::LineThroughPoints(2, 0, 2, 5), {1, 0, -2}},
+      {"a past 999999", RouteFollower::LineThroughPoints(0, 5, 0.000001f, 0), {1, 0, -0.000001f}},
+      {"across a level line", RouteFollower::PerpendicularThrough(3, 4, RouteFollower::LineThroughPoints(0, 1, 5, 1)),
+       {1, 0, -3}},
+  };
+  for (const auto& c : vertical) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.line.a, c.expected.a);
+    EXPECT_EQ(c.line.b, c.expected.b);
+    EXPECT_NEAR(c.line.c, c.expected.c, 1e-9);
+  }
+}
+
 TEST(RouteFollowerTest, ATargetStraightAheadAlongPlusZIsAt90Degrees) {
   RouteFollower follower;
   SetRoute(follower, {{0, 0}, {0, 20}});

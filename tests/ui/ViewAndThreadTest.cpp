@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -123,6 +128,52 @@ TEST_F(ViewAndThreadTest, TextsHandedToTheUiThreadArriveThereInOrder) {
   Application::ProcessEvents();
   EXPECT_EQ(received, (std::vector<std::string>{"step 0", "step 1", "step 2"}));
   EXPECT_TRUE(onUiThread);
+}
+
+// How the calling thread is scheduled.
+struct Scheduling {
+  int policy = 0, level = 0, nice = 0;
+  static Scheduling OfThisThread() {
+    Scheduling s;
+    sched_param parameters{};
+    pthread_getschedparam(pthread_self(), &s.policy, &parameters);
+    s.level = parameters.sched_priority;
+    s.nice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    return s;
+  }
+};
+
+Scheduling RunWorkerAt(ThreadPriority priority) {
+  Scheduling seen;
+  WorkerThread worker;
+  EXPECT_TRUE(worker.Start([&](const std::atomic<bool>&) { seen = Scheduling::OfThisThread(); }, priority));
+  EXPECT_TRUE(worker.Join(5000));
+  return seen;
+}
+
+// A time-critical worker gets the top real-time level where the process may set it (a thread
+// of the test's own finds out), else at least the priority a normal worker has; a normal
+// worker keeps the ordinary class and the process's nice value.
+TEST_F(ViewAndThreadTest, ATimeCriticalWorkerRunsAsHighAsTheProcessMaySetIt) {
+  const Scheduling here = Scheduling::OfThisThread();
+  bool realTimePermitted = false;
+  std::thread probe([&] {
+    sched_param parameters{};
+    parameters.sched_priority = sched_get_priority_max(SCHED_RR);
+    realTimePermitted = pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) == 0;
+  });
+  probe.join();
+
+  const Scheduling normal = RunWorkerAt(THREAD_PRIORITY_NORMAL);
+  EXPECT_EQ(normal.policy, here.policy);
+  EXPECT_EQ(normal.nice, here.nice);
+  const Scheduling critical = RunWorkerAt(THREAD_PRIORITY_TIME_CRITICAL);
+  if (realTimePermitted) {
+    EXPECT_EQ(critical.policy, SCHED_RR);
+    EXPECT_EQ(critical.level, sched_get_priority_max(SCHED_RR));
+  } else {
+    EXPECT_LE(critical.nice, normal.nice);
+  }
 }
 
 TEST_F(ViewAndThreadTest, ThickFramedWindowsResizeByDraggingTheirFrame) {
