@@ -96,11 +96,14 @@ class BspCompiler : public BSPMemoryAllocate {
   int32_t LeafOfPoint(const Vector3& point) const;
   // The leaves in a leaf's packed visible set, in leaf order.
   std::vector<int32_t> VisibleLeaves(int32_t leaf) const;
+  // The leaves the preview draws from a point: the visible set of its leaf, or every leaf
+  // when it lies in no empty leaf (outside the map or in solid); none without a tree.
+  std::vector<int32_t> LeavesSeenFrom(const Vector3& point) const;
 
-  // The preview, on the editor's device (BspCompilerPreview.cpp). Nothing is drawn without a
-  // tree, while a compile is under way, or from a point in solid space.
+  // The preview, on the editor's device (BspCompilerPreview.cpp): the leaves seen from the
+  // point. Nothing is drawn without a tree or while a compile is under way.
   void DrawVisibleFrom(const Vector3& point);
-  void DrawLeafSet(int32_t leaf);
+  void DrawLeafSet(const std::vector<int32_t>& leafSet);
   // Every portal, translucent, for inspection.
   void DrawPortals();
 

@@ -1,7 +1,8 @@
 // The editor's preview of the compiled map: from the leaf that holds the camera's point, the
-// faces of every leaf in its visible set with their textures and, once baked, light maps, and
-// the objects placed in those leaves, each drawn once per pass; and the portals, for
-// inspection. Draws on the device the services provide; nothing without one.
+// faces of every leaf in its visible set (of every leaf, from a point outside the map or in
+// solid) with their textures and, once baked, light maps, and the objects placed in those
+// leaves, each drawn once per pass; and the portals, for inspection. Draws on the device the
+// services provide; nothing without one.
 #include "compiler/BspCompiler.h"
 
 #include "geometry/Services.h"
@@ -14,18 +15,17 @@ int32_t BspCompiler::frameStamp = 0;
 
 void BspCompiler::DrawVisibleFrom(const Vector3& point) {
   if (busy) return;
-  const int32_t leaf = LeafOfPoint(point);
-  if (leaf >= 0) DrawLeafSet(leaf);
+  DrawLeafSet(LeavesSeenFrom(point));
 }
 
-void BspCompiler::DrawLeafSet(int32_t leaf) {
+void BspCompiler::DrawLeafSet(const std::vector<int32_t>& leafSet) {
   gfx::Device* device = Services::Get().GetDevice();
   if (!device) return;
   ++frameStamp;
   device->SetTexture(0, nullptr);
   device->SetVertexShader(kBspVertexFormat);
   device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-  for (int32_t v : VisibleLeaves(leaf)) {
+  for (int32_t v : leafSet) {
     const BspLeaf& record = leaves[size_t(v)];
     for (int32_t f = record.firstFace; f < record.endFace; ++f) {
       const BspFace& face = faces[size_t(f)];

@@ -72,6 +72,12 @@ int32_t BspCompiler::LeafOfPoint(const Vector3& point) const {
   }
 }
 
+std::vector<int32_t> BspCompiler::LeavesSeenFrom(const Vector3& point) const {
+  if (!HasTree()) return {};
+  return BspMapFormat::LeavesSeenFrom(LeafOfPoint(point), leafCount,
+                                      [this](int32_t leaf) { return VisibleLeaves(leaf); });
+}
+
 std::vector<int32_t> BspCompiler::VisibleLeaves(int32_t leaf) const {
   std::vector<uint8_t> bits;
   const size_t offset = size_t(leaves[size_t(leaf)].pvsOffset);

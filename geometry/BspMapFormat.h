@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "geometry/BspPlane.h"
@@ -62,6 +63,17 @@ class BspMapFormat {
   // bytes end before every leaf is covered; the leaves read so far are kept.
   static bool UnpackLeafSet(const uint8_t* packed, size_t available, int32_t leafCount,
                             std::vector<uint8_t>& leaves);
+
+  // The leaves drawn from a point that reached `leaf`: the leaf's visible set, as `visibleSet`
+  // lists it. A point in no empty leaf (leaf -1: outside the map or inside solid) sees every
+  // leaf, as a viewer standing outside the map sees the whole of it.
+  template <typename VisibleSet>
+  static std::vector<int32_t> LeavesSeenFrom(int32_t leaf, int32_t leafCount, VisibleSet visibleSet) {
+    if (leaf >= 0) return visibleSet(leaf);
+    std::vector<int32_t> every(size_t(leafCount > 0 ? leafCount : 0));
+    std::iota(every.begin(), every.end(), 0);
+    return every;
+  }
 
   // Little-endian appends used to assemble the file.
   static void PutU8(std::vector<uint8_t>& out, uint8_t value);

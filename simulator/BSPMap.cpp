@@ -419,17 +419,20 @@ std::vector<int32_t> BSPMap::VisibleLeaves(int leaf) const {
 // ---------------------------------------------------------------------------------------
 // Drawing
 
-void BSPMap::Render(Vector3 point) {
-  const int leaf = FindLeaf(point);
-  if (leaf >= 0) RenderLeafVisibleSet(leaf);
+std::vector<int32_t> BSPMap::LeavesSeenFrom(const Vector3& point) const {
+  if (nodes_.empty()) return {};
+  return F::LeavesSeenFrom(FindLeaf(point), int32_t(leaves_.size()),
+                           [this](int32_t leaf) { return VisibleLeaves(leaf); });
 }
 
-void BSPMap::RenderLeafVisibleSet(int leaf) {
+void BSPMap::Render(Vector3 point) { RenderLeaves(LeavesSeenFrom(point)); }
+
+void BSPMap::RenderLeaves(const std::vector<int32_t>& leafSet) {
   if (!device_) return;
   device_->SetTexture(0, nullptr);
   device_->SetVertexShader(kBspVertexFormat);
   int lastTexture = kNoTexture;
-  for (int32_t visible : VisibleLeaves(leaf)) {
+  for (int32_t visible : leafSet) {
     const BSPMapLeaf& record = leaves_[size_t(visible)];
     for (int32_t f = record.firstFace; f < record.endFace; ++f) DrawFace(faces_[size_t(f)], &lastTexture);
     for (int32_t index : record.objects) objects_[size_t(index)]->Render();

@@ -39,9 +39,9 @@ class BSPMap {
   // Replaces the map with the one in the file; a file that cannot be opened changes nothing
   // and is reported, naming it. Without a device the map loads all the same and draws nothing.
   void Load(const char* path);
-  // Draws the visible set of the leaf that holds the point.
+  // Draws the leaves seen from the point.
   void Render(Vector3 point);
-  void RenderLeafVisibleSet(int leaf);
+  void RenderLeaves(const std::vector<int32_t>& leafSet);
 
   // BspMapFormat's side of a point against a plane: 1001 front, 1002 back, 1003 on it.
   static int Classify(const Vector3* point, const BspPlane* plane);
@@ -66,6 +66,9 @@ class BSPMap {
   // The leaves whose bits are set in the leaf's visibility row; none for a leaf that does
   // not exist.
   std::vector<int32_t> VisibleLeaves(int leaf) const;
+  // The visible set of the leaf that holds the point, or every leaf when the point lies in
+  // no empty leaf (outside the map or in solid); none without a map.
+  std::vector<int32_t> LeavesSeenFrom(const Vector3& point) const;
 
   const std::vector<BSPMapNode>& Nodes() const { return nodes_; }
   const std::vector<BspPlane>& Planes() const { return planes_; }

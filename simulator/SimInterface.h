@@ -19,9 +19,9 @@ class Direct3D;
 
 // The simulator's world: the robot, the compiled map and the texture table, the device they
 // draw with, the four views in the quadrants of the 3D area (Robot Cam, Front, Top,
-// Perspective; only the active one while maximised), the count of triangles drawn in the current view's frame and the statistics
-// that the simulation thread publishes. It serves the lower code as its Services while it
-// exists, and it is what the simulation thread steps.
+// Perspective; only the active one while maximised), the count of triangles drawn in the
+// current view's frame and the statistics that the simulation thread publishes. It serves the
+// lower code as its Services while it exists, and it is what the simulation thread steps.
 //
 // One lock, the world lock, keeps the two threads apart: the thread holds it for each step
 // with its rendering; the user-interface thread takes it for every rendering, resizing,

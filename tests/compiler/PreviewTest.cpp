@@ -36,3 +36,30 @@ TEST_F(Preview, TwoRoomsFromInsideTheLitRoom) {
   for (uint32_t pixel : window.pixels) ASSERT_NE(pixel & 0xFFFFFF, 0x303080u);
   EXPECT_GT(Brightness(window.pixels[120 * 320 + 10]), Brightness(window.pixels[130 * 320 + 160]));
 }
+
+// Two rooms apart, each seeing only itself. From inside one the preview draws its own leaf
+// alone; from a point in no empty leaf (in front of the map, or in the solid between the
+// rooms) it draws every leaf, so a camera outside the map sees both rooms' far walls.
+TEST_F(Preview, FromOutsideTheMapEveryLeafIsDrawn) {
+  SceneBuilder rooms;
+  rooms.AddRoom({0, 0, 0}, {10, 10, 10});
+  rooms.AddRoom({20, 0, 0}, {30, 10, 10});
+  AddBrush(rooms);
+  theBspCompiler.Compile();
+  ASSERT_EQ(theBspCompiler.leafCount, 2);
+  const int32_t a = theBspCompiler.LeafOfPoint(Vector3(5, 5, 5));
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(theBspCompiler.LeavesSeenFrom(Vector3(5, 5, 5)), std::vector<int32_t>{a});
+  const Vector3 outside(15, 5, -40), between(15, 5, 5);
+  for (const Vector3& point : {outside, between}) {
+    EXPECT_EQ(theBspCompiler.LeafOfPoint(point), -1);
+    EXPECT_EQ(theBspCompiler.LeavesSeenFrom(point), (std::vector<int32_t>{0, 1}));
+  }
+
+  const scene_objects::Window& window =
+      scene_objects::DrawView(device_, outside, {15, 5, 5}, [&] { theBspCompiler.Render(outside); });
+  ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
+  EXPECT_NE(window.pixels[120 * 320 + 125] & 0xFFFFFF, 0x303080u);  // room A's far wall
+  EXPECT_NE(window.pixels[120 * 320 + 195] & 0xFFFFFF, 0x303080u);  // room B's far wall
+  EXPECT_EQ(window.pixels[120 * 320 + 160] & 0xFFFFFF, 0x303080u);  // the gap between them
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
@@ -53,11 +54,12 @@ class BSPMapDrawTest : public SimWorldFixture {
     if (!world.GetDevice()) GTEST_SKIP() << "no device";
   }
 
-  const scene_objects::Window& Draw() {
+  // The map drawn from `point` by a camera at (0, 0, -10) looking at the origin.
+  const scene_objects::Window& Draw(const Vector3& point = Vector3(0, 0, -10)) {
     const scene_objects::Window& window = scene_objects::DrawView(world.GetDevice(), {0, 0, -10}, {0, 0, 0}, [&] {
       world.GetDevice()->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
       world.ResetPrimitiveCount();
-      map().Render(Vector3(0, 0, -10));
+      map().Render(point);
     });
     EXPECT_EQ(window.pixels.size(), size_t(320 * 240));
     return window;
@@ -80,6 +82,39 @@ TEST_F(BSPMapDrawTest, AMapPastSixteenBitVertexAndIndexTotalsDrawsItsLastFace) {
   EXPECT_EQ(window.pixels[120 * 320 + 160], 0xFFFFFFFFu);
   EXPECT_EQ(window.pixels[10 * 320 + 10], kBackground);
   EXPECT_EQ(world.GetPrimitiveCount(), 2 * (kHidden + 1));
+  EXPECT_TRUE(boxes.texts().empty());
+}
+
+// Two leaves, each seeing only itself: from inside the near one its quad alone is drawn; from
+// a point in no empty leaf (outside the map, in its solid) every leaf is.
+TEST_F(BSPMapDrawTest, FromAPointInNoEmptyLeafEveryLeafIsDrawn) {
+  MapBytes bytes;
+  bytes.Plane({0, 0, 5}, {0, 0, -1});
+  bytes.Plane({0, 0, 50}, {0, 0, -1});
+  bytes.Node(1, 0, 0, 1);
+  bytes.Node(1, 1, 1, -1);
+  bytes.Leaf(0, 1, 0);
+  bytes.Leaf(1, 2, 1);
+  bytes.pvs = {0x01, 0x02};
+  Quad(bytes, -5, -1);
+  Quad(bytes, 1, 5);
+  Load(bytes.File());
+  ASSERT_EQ(map().FindLeaf(Vector3(0, 0, 0)), 0);
+  ASSERT_TRUE(map().IsPointInSolid(Vector3(0, 0, 100)));
+  struct Case {
+    Vector3 point;
+    std::vector<int32_t> leaves;
+    bool rightQuad;
+  };
+  const Case cases[] = {{Vector3(0, 0, 0), {0}, false}, {Vector3(0, 0, 100), {0, 1}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point.z);
+    EXPECT_EQ(map().LeavesSeenFrom(c.point), c.leaves);
+    const scene_objects::Window& window = Draw(c.point);
+    EXPECT_EQ(world.GetPrimitiveCount(), 2 * int(c.leaves.size()));
+    EXPECT_EQ(window.pixels[120 * 320 + 130], 0xFFFFFFFFu);
+    EXPECT_EQ(window.pixels[120 * 320 + 190] == 0xFFFFFFFFu, c.rightQuad);
+  }
   EXPECT_TRUE(boxes.texts().empty());
 }
 

@@ -43,6 +43,7 @@ void ExpectEmpty(const BSPMap& map) {
   EXPECT_TRUE(map.Faces().empty());
   EXPECT_EQ(map.GetObjectCount(), 0);
   EXPECT_FALSE(map.IsPointInSolid(Vector3(15, 0, 2000)));
+  EXPECT_TRUE(map.LeavesSeenFrom(Vector3(15, 0, 2000)).empty());
   std::vector<Vector3> points;
   const Vector3 p(15, 0, 500), q(15, 0, 1500);
   EXPECT_TRUE(map.ClipSegment(&p, &q, 0, &points));

@@ -143,7 +143,8 @@ TEST_F(TalvetProgramTest, DamagedFilesAreReportedAndTheGoodSampleImportsAfter) {
     std::string opening, ending;
   };
   const Case cases[] = {
-      {BSPMap::kPath, half, std::string("The compiled map ") + BSPMap::kPath + " is damaged (", "); no map was loaded."},
+      {BSPMap::kPath, half, std::string("The compiled map ") + BSPMap::kPath + " is damaged (",
+       "); no map was loaded."},
       {Robot::kPath, noise, Robot::kDamaged, ""},
       {TextureManager::kLightmapFile, half, "Can't load light map textures", ""},
   };
@@ -157,8 +158,8 @@ TEST_F(TalvetProgramTest, DamagedFilesAreReportedAndTheGoodSampleImportsAfter) {
     // cannot be opened, which the model reader reports first.
     ASSERT_FALSE(shown.boxes().empty());
     const std::string& text = shown.boxes().back().text;
-    EXPECT_EQ(text.substr(0, c.opening.size()), c.opening) << text;
-    EXPECT_TRUE(text.size() >= c.ending.size() && text.compare(text.size() - c.ending.size(), c.ending.size(), c.ending) == 0) << text;
+    EXPECT_TRUE(text.starts_with(c.opening)) << text;
+    EXPECT_TRUE(text.ends_with(c.ending)) << text;
     for (const auto& box : shown.boxes()) EXPECT_EQ(box.caption, "Talvet") << box.text;
     testing_support::WriteBytes(c.path, good);
     shown.clear();
