@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "geometry/GlobalOrder.h"
@@ -350,16 +351,24 @@ void GroupManager::Save(RecordWriter& out) {
 }
 
 bool GroupManager::Load(RecordReader& in) {
-  const int newUsed = in.I32();
-  const int newCapacity = in.I32();
-  const int newFreeHead = in.I32();
-  const int newVisitStamp = in.I32();
-  const int newMarkStamp = in.I32();
-  if (!in.Ok() || newCapacity < 0 || newCapacity > kMaxCapacity || newUsed < 0 || newUsed > newCapacity ||
-      in.Remaining() / kMinEntrySize < static_cast<size_t>(newCapacity) || !InRange(newFreeHead, newCapacity + 1))
+  GroupTable table;
+  if (!ReadSection(in, &table)) return false;
+  Install(table);
+  return true;
+}
+
+bool GroupManager::ReadSection(RecordReader& in, GroupTable* table) {
+  GroupTable t;
+  t.used = in.I32();
+  t.capacity = in.I32();
+  t.freeHead = in.I32();
+  t.visitStamp = in.I32();
+  t.markStamp = in.I32();
+  if (!in.Ok() || t.capacity < 0 || t.capacity > kMaxCapacity || t.used < 0 || t.used > t.capacity ||
+      in.Remaining() / kMinEntrySize < static_cast<size_t>(t.capacity) || !InRange(t.freeHead, t.capacity + 1))
     return false;
-  std::vector<GroupNode> pool(newCapacity);
-  for (GroupNode& n : pool) {
+  t.nodes.resize(static_cast<size_t>(t.capacity));
+  for (GroupNode& n : t.nodes) {
     n.nextFree = in.I32();
     n.parent = in.I32();
     n.nextSibling = in.I32();
@@ -368,17 +377,21 @@ bool GroupManager::Load(RecordReader& in) {
     n.markStamp = in.I32();
     in.CStringFitting(n.name, GroupNode::kNameSize);
   }
-  if (!in.Ok() || !in.AtEnd() || !LinksFormForest(pool.data(), newCapacity)) return false;
-  GroupNode* table = newCapacity ? new GroupNode[newCapacity] : nullptr;
-  std::copy(pool.begin(), pool.end(), table);
-  Replace(table, newCapacity);
-  used = newUsed;
-  freeHead = newFreeHead;
-  visitStamp = newVisitStamp;
-  markStamp = newMarkStamp;
+  if (!in.Ok() || !in.AtEnd() || !LinksFormForest(t.nodes.data(), t.capacity)) return false;
+  *table = std::move(t);
+  return true;
+}
+
+void GroupManager::Install(const GroupTable& table) {
+  GroupNode* pool = table.capacity ? new GroupNode[table.capacity] : nullptr;
+  std::copy(table.nodes.begin(), table.nodes.end(), pool);
+  Replace(pool, table.capacity);
+  used = table.used;
+  freeHead = table.freeHead;
+  visitStamp = table.visitStamp;
+  markStamp = table.markStamp;
   LinkSceneObjects();
   CheckFreeList();
-  return true;
 }
 
 bool GroupManager::FreeListIsSound() const {
@@ -422,7 +435,7 @@ void GroupManager::RebuildFreeList() {
 }
 
 void GroupManager::CopyTo(UndoGroupInfo* snapshot) const {
-  UndoGroupInfo::Table& t = snapshot->Stored();
+  GroupTable& t = snapshot->Stored();
   t.nodes.assign(nodes, nodes + capacity);
   t.used = used;
   t.capacity = capacity;
@@ -432,7 +445,7 @@ void GroupManager::CopyTo(UndoGroupInfo* snapshot) const {
 }
 
 void GroupManager::RestoreFrom(const UndoGroupInfo& snapshot) {
-  const UndoGroupInfo::Table& t = snapshot.Stored();
+  const GroupTable& t = snapshot.Stored();
   const int newCapacity = std::max(capacity, t.capacity);
   GroupNode* pool = newCapacity ? new GroupNode[newCapacity] : nullptr;
   std::copy(t.nodes.begin(), t.nodes.end(), pool);

@@ -3,6 +3,7 @@
 
 #include "geometry/Vector3.h"
 #include "scene/GroupNode.h"
+#include "scene/GroupTable.h"
 
 class BaseObject;
 class RecordReader;
@@ -56,6 +57,11 @@ class GroupManager {
   // Reads section 3 after its head. A section whose counts or links do not form a table is
   // refused (false) and the table is left as it was.
   bool Load(RecordReader& in);
+  // The reading half of Load: the section into a table of its own; false when it holds no
+  // whole table.
+  static bool ReadSection(RecordReader& in, GroupTable* table);
+  // The other half: the table replaces the live one and names the octree's objects.
+  void Install(const GroupTable& table);
   void Validate();
 
   // Forgets every entry: the next allocation creates a fresh pool.
