@@ -26,8 +26,9 @@ class BaseObject {
   virtual bool TestRay(const Vector3& origin, const Vector3& dir);
   // Appends the object's record (the base writes the common body).
   virtual void Save(RecordWriter& out);
-  // Reads the object's record body; false when it is damaged (the object is then unusable
-  // and the record is skipped). The base reads the common body.
+  // Reads the object's record body; false when it is damaged (the object is then unusable).
+  // The base reads the common body. Reading touches neither the group table nor the waypoint
+  // table: a scene file is read whole before it replaces the scene.
   virtual bool Load(RecordReader& in);
   virtual ~BaseObject();
   virtual void Render(void** vertexCursor, int* triangleCount);

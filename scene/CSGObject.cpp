@@ -284,7 +284,6 @@ bool CSGObject::Load(RecordReader& in) {
   }
   Recentre();
   UpdateTransform();
-  SwapIn();
   return true;
 }
 
