@@ -163,6 +163,8 @@ TEST_F(ChildViewTest, SaveAndOpenUseTheWholeChosenPathHoweverLong) {
     EXPECT_EQ(requests[i].fileName, "*.map");
     EXPECT_EQ(requests[i].filter, "");
     EXPECT_EQ(requests[i].flags, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
+    // Where the scenes are, whatever the current directory is.
+    EXPECT_EQ(requests[i].initialDirectory, "c:\\Pelloq\\Dravik");
   }
 }
 

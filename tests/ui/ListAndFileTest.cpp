@@ -7,8 +7,12 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/sys/Paths.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestDrives.h"
+#include "tests/ui/UiTestSupport.h"
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QScrollBar>
 
 namespace {
@@ -120,6 +124,53 @@ TEST_F(ListAndFileTest, FileDialogsAnswerThroughTheHook) {
   FileDialog texture(true, nullptr, nullptr, 0, "BMP Files (*.bmp)|*.bmp||");
   EXPECT_EQ(texture.DoModal(), sys::IDOK);
   EXPECT_EQ(texture.GetPathName(), "c:\\t\\a.b\\x.bmp");
+  FileDialog::SetTestHook(previous);
+}
+
+// The real dialogs, driven as a user drives them: the folder they open in, what they list there
+// and the path a file chosen from the list gives.
+TEST_F(ListAndFileTest, FileDialogsOpenInTheNamedFolderAndListTheFilesOfThePattern) {
+  testing_support::ResetDrives();
+  for (const char* file : {"c:\\Pelloq\\Dravik\\models\\cube.j", "c:\\Pelloq\\Dravik\\models\\wedge.j",
+                           "c:\\Pelloq\\Dravik\\models\\WayPoint.j", "c:\\Pelloq\\Dravik\\models\\3dwindow.bmp",
+                           "c:\\Pelloq\\Dravik\\Sample.map", "c:\\Pelloq\\Dravik\\BSPMap.bsp",
+                           "c:\\Pelloq\\Dravik\\textures\\Bricks.bmp"})
+    testing_support::WriteBytes(file, "x");
+  // Where loading the textures leaves the current directory.
+  sys::SetCurrentDirectory("c:\\Pelloq\\Dravik\\textures");
+  struct Case {
+    const char* fileName;
+    const char* initialDirectory;
+    const char* pattern;  // as "Files of type" shows it
+    const char* listed;  // sorted as names are, ignoring case
+    const char* choose;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"c:\\Pelloq\\Dravik\\models\\*.j", "", "*.j", "cube.j, WayPoint.j, wedge.j", "cube.j",
+       "c:\\Pelloq\\Dravik\\models\\cube.j"},
+      {"*.map", "c:\\Pelloq\\Dravik", "*.map", "models, Sample.map, textures", "Sample.map", "c:\\Pelloq\\Dravik\\Sample.map"},
+      // A folder that does not exist: the current directory.
+      {"c:\\Nowhere\\*.bmp", "", "*.bmp", "Bricks.bmp", "Bricks.bmp", "c:\\Pelloq\\Dravik\\textures\\Bricks.bmp"},
+  };
+  auto previous = FileDialog::SetTestHook({});
+  for (const Case& c : cases) {
+    QStringList listed;
+    QString pattern;
+    FileDialog::SetDriveHook([&](QWidget* dialog) {
+      listed = ui_test::ListedFiles(dialog);
+      if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) pattern = types->currentText();
+      ui_test::ChooseListedFile(dialog, c.choose);
+    });
+    FileDialog dialog(true, "j", c.fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    dialog.SetInitialDirectory(c.initialDirectory);
+    EXPECT_EQ(dialog.DoModal(), sys::IDOK) << c.fileName;
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed.join(", ").toStdString(), c.listed) << c.fileName;
+    EXPECT_EQ(pattern.toStdString(), c.pattern) << c.fileName;
+    EXPECT_EQ(dialog.GetPathName(), c.chosen);
+  }
+  FileDialog::SetDriveHook({});
   FileDialog::SetTestHook(previous);
 }
 
