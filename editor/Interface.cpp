@@ -161,7 +161,9 @@ void Interface::SelectFromList() {
   SelectFromListDialog dialog;
   theGroupManager.NewMarkPass();
   BaseObject* object = nullptr;
-  while (theOctTree.GetNextObject(&object)) dialog.AddObject(object);
+  // The octree also holds the insertion marker, which is no object of the scene.
+  while (theOctTree.GetNextObject(&object))
+    if (object->IsSceneObject()) dialog.AddObject(object);
   if (dialog.DoModal() != sys::IDOK) return;
   if (BaseObject* chosen = dialog.GetSelectedObject()) SelectObject(chosen, false);
 }
