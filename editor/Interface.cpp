@@ -409,7 +409,12 @@ void Interface::Paste() {
   }
   theUndoManager.RecordCreateDelete(pasted, before, false);
   theGroupManager.CreateGroup(pasted);
-  if (!pasted.empty()) theGroupManager.SelectGroup(pasted.back()->GetGroupEntry(), true);
+  if (!pasted.empty()) {
+    // Each clone's selection above added its own panel block; the panel shows the pasted set
+    // once, as the group it now is.
+    thePropertyPanel.Clear();
+    theGroupManager.SelectGroup(pasted.back()->GetGroupEntry(), true);
+  }
   theStatusLine.SetStatusText("Pasted Items");
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/XYZControl.h"
+#include "panel/RollOut.h"
 #include "panel/ScrollView.h"
 #include "platform/ui/Application.h"
 #include "scene/CSGObject.h"
@@ -143,6 +144,36 @@ TEST_F(InterfaceTest, PastedCopiesAreNamedAfterWhatWasCopiedAndFormOneUndoableGr
   theUndoManager.Undo();  // the paste
   EXPECT_EQ(SceneCount(), 6);
   ExpectSound("undone paste");
+}
+
+// The panel after a paste shows the pasted set once: a single copy's own block, or the block of
+// the group that two copies form.
+TEST_F(InterfaceTest, APasteShowsThePastedSetsPanelBlockOnce) {
+  ShowPanel();
+  CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
+  CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(12, 2, 2));
+  auto titles = [] {
+    std::vector<std::string> shown;
+    for (const auto& group : thePropertyPanel.GetRollOut()->GetGroups()) shown.push_back(group->title);
+    return shown;
+  };
+  const std::vector<std::string> brush = {"CSG Operations", "Rendering Operations", "Texturing Operations",
+                                          "Selection Options"};
+  auto block = [&](const char* name) {
+    std::vector<std::string> expected{name};
+    expected.insert(expected.end(), brush.begin(), brush.end());
+    return expected;
+  };
+  theInterface.SelectObject(a, false);
+  theInterface.Copy();
+  theInterface.Paste();
+  EXPECT_EQ(titles(), block("Name of Object"));
+  BaseObject* copy = Selection().front();
+  for (int row = 0; row < thePropertyPanel.GetControlCount(); ++row)
+    EXPECT_EQ(thePropertyPanel.GetRow(row).userData, copy) << row;
+
+  PasteTwo(a, b);
+  EXPECT_EQ(titles(), block("Name of Group"));
 }
 
 TEST_F(InterfaceTest, CopyOfLightsOnlyPastesNothingButStillRecordsALevel) {
