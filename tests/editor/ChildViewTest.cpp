@@ -91,6 +91,11 @@ TEST_F(ChildViewTest, StartUpPlacesTheFrameAndEveryWindowAndReportsReady) {
   EXPECT_STREQ(theStatusLine.GetStatusText(), "App Initialized Fine");
   EXPECT_EQ(ui::Wnd::GetFocus(), &Client());
   EXPECT_TRUE(boxes.boxes().empty());
+  // The background is never erased, whatever the erase flag holds.
+  for (bool erase : {true, false}) {
+    Client().SetEraseFlag(erase);
+    EXPECT_TRUE(Client().OnEraseBkgnd(nullptr));
+  }
 }
 
 TEST_F(ChildViewTest, TheMenuShowsCloseAndStatusBarDisabledAndEveryOtherCommandEnabled) {
