@@ -234,7 +234,11 @@ void Interface::ClickAt(Vector3 origin, Vector3 direction, bool additive) {
   }
   if (currentTool) currentTool->PlaceAt(p.x, p.y, p.z);
   direction.Normalize();
-  if (BaseObject* object = theOctTree.PickObject(origin, direction, false)) SelectObject(object, additive);
+  BaseObject* object = theOctTree.PickObject(origin, direction, false);
+  if (!object) return;
+  SelectObject(object, additive);
+  // Only the object clicked takes what the pick chose under the cursor (a brush's polygon).
+  object->AdoptPick();
 }
 
 void Interface::ApplyTool(Vector3 value, bool absolute, bool quiet) {

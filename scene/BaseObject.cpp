@@ -182,6 +182,7 @@ void BaseObject::Select(bool showProperties) {
 
 void BaseObject::Deselect(bool showProperties) {
   selected = false;
+  DropPick();
   if (showProperties) ShowProperties(false);
 }
 
