@@ -135,7 +135,7 @@ class BaseObject {
   int ShowNameRow(bool* isGroupName);
   // An edit of the name row: renames the group or the object.
   void ApplyNameEdit(const char* text, bool isGroupName);
-  // A panel row of this object (callback OnPanelMessage, the standard 110 x 20 rectangle).
+  // A panel row of this object (callback OnPanelMessage, the size of every object row).
   int AddPanelRow(int kind, const char* text);
 
   int32_t renderBucket = 0;
