@@ -92,6 +92,11 @@ TEST_F(ChildViewTest, StartUpPlacesTheFrameAndEveryWindowAndReportsReady) {
   EXPECT_STREQ(theStatusLine.GetStatusText(), "App Initialized Fine");
   EXPECT_EQ(ui::Wnd::GetFocus(), &Client());
   EXPECT_TRUE(boxes.boxes().empty());
+  // The background is never erased, whatever the erase flag holds.
+  for (bool erase : {true, false}) {
+    Client().SetEraseFlag(erase);
+    EXPECT_TRUE(Client().OnEraseBkgnd(nullptr));
+  }
 }
 
 TEST_F(ChildViewTest, TheMenuShowsCloseAndStatusBarDisabledAndEveryOtherCommandEnabled) {
@@ -164,6 +169,8 @@ TEST_F(ChildViewTest, SaveAndOpenUseTheWholeChosenPathHoweverLong) {
     EXPECT_EQ(requests[i].fileName, "*.map");
     EXPECT_EQ(requests[i].filter, "");
     EXPECT_EQ(requests[i].flags, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
+    // Where the scenes are, whatever the current directory is.
+    EXPECT_EQ(requests[i].initialDirectory, "c:\\Pelloq\\Dravik");
   }
 }
 
