@@ -17,6 +17,9 @@
 
 namespace {
 
+// The folder the scene dialogs open in.
+constexpr char kSceneFolder[] = "c:\\Pelloq\\Dravik";
+
 // The style value of the box a click between the views shows.
 constexpr unsigned kHiBoxStyle = 8;
 
@@ -183,6 +186,8 @@ void CChildView::Undo(bool redo) {
 
 std::optional<std::string> CChildView::ChooseMapFile(bool open) {
   ui::FileDialog dialog(open, "map", "*.map", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
+  // Scenes start where the sample scene is, not where texture loading left the current directory.
+  dialog.SetInitialDirectory(kSceneFolder);
   if (dialog.DoModal() != sys::IDOK) return std::nullopt;
   return dialog.GetPathName();
 }

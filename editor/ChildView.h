@@ -37,7 +37,10 @@ class CChildView : public ui::Wnd {
   bool PreTranslateMessage(ui::Msg* msg) override;
   int OnCreate() override;
   void OnPaint() override;
+  // Answers TRUE and erases nothing, whatever eraseFlag holds.
   bool OnEraseBkgnd(ui::DC* dc) override { return true; }
+  // Nothing calls it; the background handler does not read the flag.
+  void SetEraseFlag(bool erase) { eraseFlag = erase; }
   void OnSize(unsigned type, int cx, int cy) override;
   void OnLButtonDown(unsigned flags, ui::Point point) override;
   void OnRButtonDown(unsigned flags, ui::Point point) override;
@@ -81,4 +84,5 @@ class CChildView : public ui::Wnd {
   ui::Rect panelRect;
   ui::Rect statusRect;
   ui::Rect wholeRect;
+  bool eraseFlag = false;
 };

@@ -161,7 +161,9 @@ void Interface::SelectFromList() {
   SelectFromListDialog dialog;
   theGroupManager.NewMarkPass();
   BaseObject* object = nullptr;
-  while (theOctTree.GetNextObject(&object)) dialog.AddObject(object);
+  // The octree also holds the insertion marker, which is no object of the scene.
+  while (theOctTree.GetNextObject(&object))
+    if (object->IsSceneObject()) dialog.AddObject(object);
   if (dialog.DoModal() != sys::IDOK) return;
   if (BaseObject* chosen = dialog.GetSelectedObject()) SelectObject(chosen, false);
 }
@@ -232,7 +234,11 @@ void Interface::ClickAt(Vector3 origin, Vector3 direction, bool additive) {
   }
   if (currentTool) currentTool->PlaceAt(p.x, p.y, p.z);
   direction.Normalize();
-  if (BaseObject* object = theOctTree.PickObject(origin, direction, false)) SelectObject(object, additive);
+  BaseObject* object = theOctTree.PickObject(origin, direction, false);
+  if (!object) return;
+  SelectObject(object, additive);
+  // Only the object clicked takes what the pick chose under the cursor (a brush's polygon).
+  object->AdoptPick();
 }
 
 void Interface::ApplyTool(Vector3 value, bool absolute, bool quiet) {
@@ -407,7 +413,12 @@ void Interface::Paste() {
   }
   theUndoManager.RecordCreateDelete(pasted, before, false);
   theGroupManager.CreateGroup(pasted);
-  if (!pasted.empty()) theGroupManager.SelectGroup(pasted.back()->GetGroupEntry(), true);
+  if (!pasted.empty()) {
+    // Each clone's selection above added its own panel block; the panel shows the pasted set
+    // once, as the group it now is.
+    thePropertyPanel.Clear();
+    theGroupManager.SelectGroup(pasted.back()->GetGroupEntry(), true);
+  }
   theStatusLine.SetStatusText("Pasted Items");
 }
 

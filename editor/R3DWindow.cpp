@@ -201,7 +201,7 @@ void R3DWindow::DrawScene() {
     theVTManager.Render(device);
   }
   if (gizmoShown) {
-    gizmo.Update(view);
+    gizmo.Update(MapAt(gizmoPos));
     gizmo.Render();
   }
 }
@@ -262,7 +262,12 @@ void R3DWindow::SetFocusPoint(Vector3 point, bool show) {
   gizmoShown = show;
   if (!show) return;
   const Vector3 s = ProjectToScreen(point);
-  gizmo.SetOrigin(s.x, s.y, view);
+  gizmo.SetOrigin(s.x, s.y, MapAt(point));
+}
+
+ScreenMap R3DWindow::MapAt(const Vector3& point) const {
+  const ui::Size client = ClientSize();
+  return ScreenMap::At(point, view, proj, float(std::max(client.cx, 0)), float(std::max(client.cy, 0)));
 }
 
 void R3DWindow::ResizeSwapChain() {
@@ -383,10 +388,9 @@ void R3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
       std::snprintf(title, sizeof(title), "%s", "Perspective");
     }
   } else {
-    if (gizmoShown && gizmo.OnMouseMove(flags, point.x, point.y)) {
-      const Vector3 d = gizmo.GetDelta();
-      theInterface.ApplyTool(Vector3(-d.x, -d.y, -d.z), false, false);
-    }
+    // The gizmo's step moves the tool's objects so that their picture follows the mouse.
+    if (gizmoShown && gizmo.OnMouseMove(flags, point.x, point.y))
+      theInterface.ApplyTool(gizmo.GetDelta(), false, false);
     Vector3 origin, direction;
     if (GetPickRay(point.x, point.y, &origin, &direction))
       hovered = theOctTree.PickObject(origin, direction, true);

@@ -94,6 +94,8 @@ class R3DWindow : public LayoutView {
   void DrawScene();
   void DrawOctTreeLines();
   bool SetSwapChainTarget();
+  // How this view pictures the world around a point, for the gizmo.
+  ScreenMap MapAt(const Vector3& point) const;
   // A failure shown once in the view's life.
   void ShowOnce(const char* text);
   ui::Size ClientSize() const;

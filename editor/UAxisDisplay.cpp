@@ -21,7 +21,8 @@ void UAxisDisplay::Init(gfx::Device* onDevice, int x, int y, int sizeArgument) {
   font = OverlayFont::Create(device, 12);
 }
 
-// As the gizmo: the view matrix turned by 3.14 about x, y drawn along its negative side.
+// The view's orientation alone: the view matrix turned by 3.14 about x (as the gizmo is drawn
+// at the middle of a view), y drawn along its negative side.
 void UAxisDisplay::Update(const Matrix& view) {
   transform = ScreenCoordinate::ScreenTransform(view);
   const ui::Point base = ScreenCoordinate::Difference(origin, ScreenCoordinate::Place(Vector3(0, 0, 0), transform, {0, 0}));

@@ -1,6 +1,7 @@
 #include "editor/UAxisMove.h"
 
 #include <cmath>
+#include <utility>
 
 #include "geometry/OverlayFont.h"
 #include "editor/ScreenCoordinate.h"
@@ -12,6 +13,18 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 constexpr float kMid = 0.45f;
 constexpr float kHitRange = 7.0f;
+// An axis seen within about three degrees of the line of sight has a picture shorter than a
+// twentieth of a step across it: a drag along so short a picture would throw the object far,
+// so it moves nothing. A plane seen as edge-on as that moves along its better-seen axis only.
+constexpr double kEdgeOn = 0.05;
+// The mouse position a move handler works with is this far above and left of the pointer.
+constexpr int kMoveShift = 5;
+// A picture in pixels.
+struct Column {
+  double x, y;
+  double Length() const { return std::hypot(x, y); }
+};
+
 constexpr const char* kBufferFailure = "Failed axis Vertex Buffer";
 constexpr const char* kLockFailure = "CriticalFailure 1";
 
@@ -71,15 +84,17 @@ void UAxisMove::Init(gfx::Device* onDevice, int x, int y, int axisSize) {
 
 ui::Point UAxisMove::Place(const Vector3& p) const { return ScreenCoordinate::Place(p, transform, base); }
 
-void UAxisMove::SetOrigin(float x, float y, const Matrix& view) {
+void UAxisMove::SetOrigin(float x, float y, const ScreenMap& map) {
   origin = ScreenCoordinate::Point(x, y);
-  Update(view);
+  Update(map);
 }
 
-// The view's upward direction points up on the screen, whose y grows downward: the view matrix
-// is followed by a turn of 3.14 about x. The world y axis is drawn along its negative side.
-void UAxisMove::Update(const Matrix& view) {
-  transform = ScreenCoordinate::ScreenTransform(view);
+// The axes are drawn as the view pictures steps along them at the gizmo's point, a step across
+// the line of sight `size` pixels long; the world y axis is drawn along its negative side.
+void UAxisMove::Update(const ScreenMap& map) {
+  transform = map.turn;
+  pixelsPerUnit = map.pixelsPerUnit;
+  for (int axis = 0; axis < 3; ++axis) depthGrowth[axis] = map.depthGrowth[axis];
   base = ScreenCoordinate::Difference(origin, ScreenCoordinate::Place(Vector3(0, 0, 0), transform, {0, 0}));
   const float f = kMid * size;
   points[ORIGIN] = origin;
@@ -179,35 +194,66 @@ int UAxisMove::HitSegment(int x, int y) const {
   return hit;
 }
 
+// The press is hit-tested where it is; the drag is measured from it in the move handler's
+// shifted positions, so the first step is the mouse's own motion.
 bool UAxisMove::OnLButtonDown(unsigned flags, int x, int y) {
   const int s = HitSegment(x, y);
   if (s == -1) return false;
-  lastMouse = {x, y};
+  lastMouse = {x - kMoveShift, y - kMoveShift};
   dragSegment = s;
   return true;
 }
 
-void UAxisMove::AddStep(int segment, int axis, ui::Point motion) {
-  const ui::Point a = points[kSegmentTable[segment].from], b = points[kSegmentTable[segment].to];
-  Vector3 u(float(a.x - b.x), float(a.y - b.y), 0);
-  u.Normalize();
-  const float p = -Dot(u, Vector3(float(motion.x), float(motion.y), 0));
-  if (axis == 0) delta.x = p;
-  if (axis == 1) delta.y = -p;
-  if (axis == 2) delta.z = p;
+// A step t moves the gizmo point's picture by J t / (1 + g . t) (the map's derivative J and
+// depth growth g); the step whose picture is the motion m therefore solves the linear system
+// (J_a - m g_a) t_a + (J_b - m g_b) t_b = m, exactly, however far the step goes.
+void UAxisMove::AxisStep(int axis, double mx, double my, double step[3]) const {
+  const Column j{transform.m[axis][0] * double(pixelsPerUnit), transform.m[axis][1] * double(pixelsPerUnit)};
+  const double length = j.Length();
+  if (length < kEdgeOn * pixelsPerUnit) return;
+  // Only the part of the motion along the axis's picture counts.
+  const double along = (mx * j.x + my * j.y) / length;
+  const double shrunk = length - along * depthGrowth[axis];
+  // Beyond the picture of the axis's far end there is no step.
+  if (shrunk < kEdgeOn * pixelsPerUnit) return;
+  step[axis] = along / shrunk;
 }
 
-// The press handler does not shift its point, so the first drag step carries (-5, -5).
+Vector3 UAxisMove::StepFor(int firstAxis, int secondAxis, ui::Point motion) const {
+  double step[3] = {0, 0, 0};
+  if (!(pixelsPerUnit > 0)) return Vector3(0, 0, 0);
+  const double mx = motion.x, my = motion.y, shortest = kEdgeOn * pixelsPerUnit;
+  const auto column = [&](int axis) {
+    return Column{transform.m[axis][0] * double(pixelsPerUnit) - mx * depthGrowth[axis],
+                  transform.m[axis][1] * double(pixelsPerUnit) - my * depthGrowth[axis]};
+  };
+  if (secondAxis != kNoAxis) {
+    const Column a = column(firstAxis), b = column(secondAxis);
+    const double det = a.x * b.y - a.y * b.x;
+    if (a.Length() >= shortest && b.Length() >= shortest && std::abs(det) >= kEdgeOn * a.Length() * b.Length()) {
+      const double ta = (mx * b.y - my * b.x) / det, tb = (a.x * my - a.y * mx) / det;
+      // The step must leave the point in front of the eye.
+      if (1 + ta * depthGrowth[firstAxis] + tb * depthGrowth[secondAxis] < kEdgeOn) return Vector3(0, 0, 0);
+      step[firstAxis] = ta;
+      step[secondAxis] = tb;
+      return Vector3(float(step[0]), float(step[1]), float(step[2]));
+    }
+    // Seen edge-on, the plane moves along its better-seen axis.
+    const auto seen = [&](int axis) { return std::hypot(transform.m[axis][0], transform.m[axis][1]); };
+    if (seen(secondAxis) > seen(firstAxis)) std::swap(firstAxis, secondAxis);
+  }
+  AxisStep(firstAxis, mx, my, step);
+  return Vector3(float(step[0]), float(step[1]), float(step[2]));
+}
+
 bool UAxisMove::OnMouseMove(unsigned flags, int x, int y) {
-  x -= 5;
-  y -= 5;
+  x -= kMoveShift;
+  y -= kMoveShift;
   if (dragSegment != -1) {
     const ui::Point motion{x - lastMouse.x, y - lastMouse.y};
     lastMouse = {x, y};
-    delta = {0, 0, 0};
     const Segment& segment = kSegmentTable[dragSegment];
-    AddStep(dragSegment, segment.firstAxis, motion);
-    if (segment.partner != -1) AddStep(segment.partner, segment.secondAxis, motion);
+    delta = StepFor(segment.firstAxis, segment.secondAxis, motion);
     return true;
   }
   for (int s = 0; s < kSegments; ++s) colour[s] = kSegmentTable[s].colour;

@@ -1,17 +1,19 @@
 #pragma once
 #include <cstdint>
 
-#include "geometry/OverlayBuffer.h"
+#include "editor/ScreenMap.h"
 #include "geometry/Matrix.h"
 #include "geometry/Model.h"
+#include "geometry/OverlayBuffer.h"
 #include "geometry/Vector3.h"
 #include "platform/ui/Rect.h"
 
 class TextureFont;
 
 // The move gizmo of a view: three axis lines with cones and three corner handles for the
-// coordinate planes, drawn in screen pixels at a point of the view. Dragging one of its nine
-// segments turns the mouse motion into a step along one axis or within one plane.
+// coordinate planes, drawn in screen pixels at a point of the view as the view pictures the
+// world around that point. Dragging one of its nine segments turns the mouse motion into a
+// world step along one axis or within one plane that moves the point's picture with the mouse.
 class UAxisMove {
  public:
   static constexpr int kSegments = 9;
@@ -26,15 +28,16 @@ class UAxisMove {
   UAxisMove& operator=(const UAxisMove&) = delete;
 
   void Init(gfx::Device* device, int x, int y, int axisSize);
-  // Places the gizmo at a screen point and recomputes it for the view.
-  void SetOrigin(float x, float y, const Matrix& view);
-  void Update(const Matrix& view);
+  // Places the gizmo at a screen point and recomputes it with the view's map at that point.
+  void SetOrigin(float x, float y, const ScreenMap& map);
+  void Update(const ScreenMap& map);
   void Render();
   // Starts a drag when the press hits a segment.
   bool OnLButtonDown(unsigned flags, int x, int y);
   // True when the move is a drag step (GetDelta then holds it); otherwise updates the hover.
   bool OnMouseMove(unsigned flags, int x, int y);
   void EndDrag() { dragSegment = -1; }
+  // The world step of the last drag step.
   Vector3 GetDelta() const { return delta; }
 
   // The segment within 7 pixels nearest to the point (the lower one on a tie), or -1.
@@ -56,8 +59,12 @@ class UAxisMove {
   void WriteLines();
   void WritePlaneQuad();
   void DrawCone(Model& cone, ui::Point end, uint32_t axisColour, const char* label);
-  // The motion m along the segment from its first end towards its second, for one axis.
-  void AddStep(int segment, int axis, ui::Point motion);
+  // The world step along the axis, or within the plane of the two axes, whose picture is the
+  // mouse motion (for one axis: the part of the motion along the axis's picture).
+  Vector3 StepFor(int firstAxis, int secondAxis, ui::Point motion) const;
+  // step[axis] = the step along the axis whose picture is the part of the motion (mx, my)
+  // along the axis's picture; left alone when there is none.
+  void AxisStep(int axis, double mx, double my, double step[3]) const;
 
   Vector3 delta{0, 0, 0};
   bool planeHover = false;
@@ -74,6 +81,8 @@ class UAxisMove {
   int32_t dragSegment = -1;
   ui::Point lastMouse{0, 0};
   Matrix transform;
+  float pixelsPerUnit = 0;
+  float depthGrowth[3] = {0, 0, 0};
   OverlayBuffer lineBuffer;
   OverlayBuffer quadBuffer;
   gfx::Device* device = nullptr;

@@ -14,6 +14,10 @@ constexpr int kXField = 1004, kYField = 1002, kZField = 1003;
 constexpr int kXArrows = 1007, kYArrows = 1005, kZArrows = 1006;
 constexpr int kApplyButton = 1009, kBitmapButton = 10;
 constexpr ui::ColorRef kBackground = ui::RGB(236, 233, 216);
+// The strip's height, the bottom of every area repainted.
+constexpr int kStripHeight = 65;
+// The information's font height: six lines fill the strip's height.
+constexpr int kInfoFontHeight = 11;
 
 // Dialog 130: the three fields with their arrows and the hidden default button that Enter
 // presses.
@@ -58,6 +62,7 @@ bool XYZControl::OnInitDialog() {
   step = 0.1f;
   x = y = z = 0;
   font.CreateFont(-13, 0, 0, 0, 400, false, false, false, 0, 0, 0, 0, 0, "Arial");
+  infoFont.CreateFont(-kInfoFontHeight, 0, 0, 0, 400, false, false, false, 0, 0, 0, 0, 0, "Arial");
   std::snprintf(statusText, sizeof(statusText), "%s", "A OK status bar is fine");
   return true;
 }
@@ -77,16 +82,18 @@ void XYZControl::InvalidateArea(int left, int top, int right, int bottom, bool e
   InvalidateRect(&area, erase);
 }
 
+// The message's whole room and the information are repainted: a message may reach the
+// information, and the information's last line the strip's bottom.
 void XYZControl::SetStatusText(const char* text) {
   std::snprintf(statusText, sizeof(statusText), "%s", text ? text : "");
-  InvalidateArea(0, 35, 250, 60, true);
-  InvalidateArea(320, 0, 800, 60, false);
+  InvalidateArea(kMessageAt.x, kMessageAt.y, kInfoLeft, kStripHeight, true);
+  InvalidateArea(kInfoLeft, 0, 800, kStripHeight, false);
 }
 
 void XYZControl::ClearStatusText() {
   statusText[0] = '\0';
-  InvalidateArea(0, 35, 320, 60, false);
-  InvalidateArea(320, 0, 800, 60, false);
+  InvalidateArea(kMessageAt.x, kMessageAt.y, kInfoLeft, kStripHeight, false);
+  InvalidateArea(kInfoLeft, 0, 800, kStripHeight, false);
 }
 
 void XYZControl::SetValues(float newX, float newY, float newZ) {
@@ -160,15 +167,17 @@ bool XYZControl::OnNotify(ui::NotifyHeader* header, intptr_t* result) {
   return true;
 }
 
-void XYZControl::FormatInfoLines(char lines[3][kInfoSize]) const {
+int XYZControl::InfoLineTop(int line) { return 1 + line * (kStripHeight - 1) / kInfoLines; }
+
+// Long names are cut at the line's end.
+void XYZControl::FormatInfoLines(char lines[kInfoLines][kInfoSize]) const {
   const Vector3 size = hasBox ? boxMax - boxMin : Vector3(0, 0, 0);
-  // Long names are cut at the line's end.
-  if (std::snprintf(lines[0], kInfoSize, "ObjectName: %10s ObjectType: %10s", objectName, objectType) < 0)
-    lines[0][0] = '\0';
-  std::snprintf(lines[1], kInfoSize, "Position: %6.3f, %6.3f, %6.3f     Rotation: %6.3f, %6.3f, %6.3f", position.x,
-                position.y, position.z, rotation.x, rotation.y, rotation.z);
-  std::snprintf(lines[2], kInfoSize, "Scale:    %6.3f, %6.3f, %6.3f     AABBSize: %6.3f, %6.3f, %6.3f", scale.x,
-                scale.y, scale.z, size.x, size.y, size.z);
+  if (std::snprintf(lines[0], kInfoSize, "ObjectName: %10s", objectName) < 0) lines[0][0] = '\0';
+  if (std::snprintf(lines[1], kInfoSize, "ObjectType: %10s", objectType) < 0) lines[1][0] = '\0';
+  std::snprintf(lines[2], kInfoSize, "Position: %6.3f, %6.3f, %6.3f", position.x, position.y, position.z);
+  std::snprintf(lines[3], kInfoSize, "Rotation: %6.3f, %6.3f, %6.3f", rotation.x, rotation.y, rotation.z);
+  std::snprintf(lines[4], kInfoSize, "Scale:    %6.3f, %6.3f, %6.3f", scale.x, scale.y, scale.z);
+  std::snprintf(lines[5], kInfoSize, "AABBSize: %6.3f, %6.3f, %6.3f", size.x, size.y, size.z);
 }
 
 void XYZControl::OnPaint() {
@@ -176,13 +185,12 @@ void XYZControl::OnPaint() {
   ui::Font* old = dc.SelectObject(&font);
   dc.FillSolidRect(GetClientRect(), kBackground);
   dc.SetBkColor(kBackground);
-  dc.TextOut(0, 35, statusText);
+  dc.TextOut(kMessageAt.x, kMessageAt.y, statusText);
   if (enabled) {
-    char lines[3][kInfoSize];
+    char lines[kInfoLines][kInfoSize];
     FormatInfoLines(lines);
-    dc.TextOut(323, 2, lines[0]);
-    dc.TextOut(323, 20, lines[1]);
-    dc.TextOut(323, 37, lines[2]);
+    dc.SelectObject(&infoFont);
+    for (int line = 0; line < kInfoLines; ++line) dc.TextOut(kInfoLeft, InfoLineTop(line), lines[line]);
   }
   dc.SelectObject(old);
 }

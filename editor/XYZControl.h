@@ -9,11 +9,18 @@ class AABB;
 
 // The strip below the views: three coordinate fields with arrows that show the current tool's
 // point and send an edited point back to it, and, painted on the background, the status
-// message and three lines about the selected object. Everything the editor reports goes here.
+// message and six lines about the selected object. Everything the editor reports goes here.
 class XYZControl : public ui::Dialog {
  public:
   static constexpr int kStatusSize = 50;
   static constexpr int kInfoSize = 200;
+  // Where the texts are painted, in client pixels: the message at the bottom left, under the
+  // fields; the information right of the fields, one line for each of its six parts, in a
+  // smaller font than the message, so that it fits the strip at the editor's start-up width.
+  static constexpr ui::Point kMessageAt{0, 35};
+  static constexpr int kInfoLeft = 323;
+  static constexpr int kInfoLines = 6;
+  static int InfoLineTop(int line);
 
   XYZControl();
   ~XYZControl() override;
@@ -40,8 +47,10 @@ class XYZControl : public ui::Dialog {
   void OnOK() override {}
   void OnCancel() override {}
 
-  // The three information lines as they are painted.
-  void FormatInfoLines(char lines[3][kInfoSize]) const;
+  // The information lines as they are painted.
+  void FormatInfoLines(char lines[kInfoLines][kInfoSize]) const;
+  const ui::Font& GetMessageFont() const { return font; }
+  const ui::Font& GetInfoFont() const { return infoFont; }
 
   const char* GetStatusText() const { return statusText; }
   bool IsEnabled() const { return enabled; }
@@ -54,6 +63,7 @@ class XYZControl : public ui::Dialog {
   void InvalidateArea(int left, int top, int right, int bottom, bool erase);
 
   ui::Font font;
+  ui::Font infoFont;
   char statusText[kStatusSize] = {};
   Vector3 position{0, 0, 0};
   Vector3 rotation{0, 0, 0};

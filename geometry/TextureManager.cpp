@@ -481,6 +481,25 @@ std::string TextureManager::SectionOf(TextureManager* table) {
   return section;
 }
 
+bool TextureManager::IsWholeSection(const char* body, size_t size) {
+  const char* p = body;
+  const char* end = body + size;
+  if (size < 4) return false;
+  const uint32_t count = GetU32(reinterpret_cast<const uint8_t*>(p));
+  if (count < 1 || count > kTextureSlots) return false;
+  p += 4;
+  for (uint32_t id = 1; id < count; ++id) {
+    if (end - p < 4 || GetU32(reinterpret_cast<const uint8_t*>(p)) != id) return false;
+    p += 4;
+    std::string name, path;
+    bool fits = true;
+    if (!ReadString(&p, end, TextureSlot::kNameSize - 1, &name, &fits) ||
+        !ReadString(&p, end, TextureSlot::kPathSize - 1, &path, &fits) || !fits)
+      return false;
+  }
+  return p == end;
+}
+
 void TextureManager::ReadSection(char** cursor, int* size, const char* end) {
   struct Entry {
     std::string name, path;

@@ -98,6 +98,10 @@ class TextureManager : public TextureSource {
   static std::string SectionOf(TextureManager* table);
   // Reads the section after its 6-byte head, up to end at the most.
   virtual void ReadSection(char** cursor, int* size, const char* end);
+  // Whether a section body (after its head) is exactly what WriteSection writes: a count of 1
+  // to 100, then every entry whole, with ids 1, 2, ... in order and names and paths that fit
+  // their slots, and nothing after them.
+  static bool IsWholeSection(const char* body, size_t size);
 
   int GetTextureCount() const { return textureCount_; }
   const TextureSlot& GetSlot(int slot) const { return slots_[slot]; }

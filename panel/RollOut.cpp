@@ -114,6 +114,15 @@ void RollOut::DrawFrame(ui::DC* dc, const ui::Rect& frame) {
   dc->Draw3dRect(frame.Offsetted(1, 1), ui::RGB(225, 225, 225), ui::RGB(225, 225, 225));
 }
 
+ui::Rect RollOut::HeaderRect(const RollOutGroup& group) const {
+  return ui::Rect(headerX, group.y, headerX + headerSize.cx, group.y + headerSize.cy);
+}
+
+int RollOut::TitleLeft(const RollOutGroup& group) const {
+  const int length = static_cast<int>(std::strlen(group.title));
+  return headerX + expandedBitmap.GetSize().cx / 2 - (5 * length) / 2;
+}
+
 void RollOut::Paint(ui::DC* dc) {
   ui::DC expandedDC, collapsedDC;
   expandedDC.CreateCompatibleDC(dc);
@@ -134,8 +143,7 @@ void RollOut::Paint(ui::DC* dc) {
       DrawFrame(dc, ui::Rect(5, top, width - 5, top + headerSize.cy / 3 + 1));
       dc->BitBlt(headerX, g->y, collapsedSize.cx, collapsedSize.cy, &collapsedDC, 0, 0, ui::SRCCOPY);
     }
-    const int length = static_cast<int>(std::strlen(g->title));
-    dc->TextOut(headerX + expandedSize.cx / 2 - (5 * length) / 2, g->y + 1, g->title);
+    dc->TextOut(TitleLeft(*g), g->y + 1, g->title);
   }
   dc->SelectObject(oldFont);
   dc->SetTextColor(oldColour);

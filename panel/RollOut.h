@@ -52,6 +52,11 @@ class RollOut {
   void RemoveAll();
 
   const std::vector<RollOutGroup*>& GetGroups() const { return groups; }
+  // A group's header strip in content coordinates, and where its title starts: centred in
+  // the strip at an assumed 5 pixels per character.
+  ui::Rect HeaderRect(const RollOutGroup& group) const;
+  int TitleLeft(const RollOutGroup& group) const;
+  const ui::Font& GetTitleFont() const { return font; }
 
  private:
   void MoveToContentPosition(const RollOutGroup& group, const RollOutControl& entry, bool repaint);

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kSpinId = 101;
 constexpr int kEditId = 102;
+// A left-aligned spin edit: the caption from x 0, then the edit and the arrows, with the rest
+// of its 130 pixels free on the right. The caption's room holds the longest captions of the
+// panel ("Max Range", "Attenuation") in the panel font.
+constexpr int kEditLeft = 62, kEditWidth = 44, kArrowsWidth = 16;
+constexpr int kLeftAlignedWidth = 130;
 
 }  // namespace
 
@@ -38,19 +43,22 @@ bool SpinEditBox::Create(const char* captionText, int x, int y, float minValue, 
 
   const bool right = (flags & RIGHT_ALIGNED) != 0;
   const int left = right ? x - 80 - 5 * static_cast<int>(caption.size()) - 4 : x;
-  const ui::Rect rect(left, y, right ? x : x + 130, y + 18);
+  const ui::Rect rect(left, y, right ? x : x + kLeftAlignedWidth, y + 18);
   if (!ui::Wnd::Create("GenericSpinEditWindow", ui::WS_CHILD | ui::WS_VISIBLE, rect, parentWnd, id))
     return false;
   windowRect = rect;
 
   const int d = x - left;
   spin.Create("", ui::WS_CHILD | ui::WS_VISIBLE,
-              right ? ui::Rect(d - 36, 0, d - 20, 18) : ui::Rect(94, 0, 110, 18), this, kSpinId);
+              right ? ui::Rect(d - 36, 0, d - 20, 18)
+                    : ui::Rect(kEditLeft + kEditWidth, 0, kEditLeft + kEditWidth + kArrowsWidth, 18),
+              this, kSpinId);
   spin.SetRange(0, steps);
   spin.SetAccel({{0, 1}, {2, 2}, {5, 5}});
   spin.SetPos(PositionOf(floatMode ? floatValue : static_cast<float>(intValue)));
   edit.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER,
-              right ? ui::Rect(d - 80, 0, d - 36, 18) : ui::Rect(50, 0, 94, 18), this, kEditId);
+              right ? ui::Rect(d - 80, 0, d - 36, 18) : ui::Rect(kEditLeft, 0, kEditLeft + kEditWidth, 18), this,
+              kEditId);
   edit.LimitText(textLimit);
   if (font.IsCreated()) edit.SetFont(&font, true);
   quiet = 1;

@@ -9,6 +9,7 @@
 #include "geometry/Matrix.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
+#include "scene/PanelRows.h"
 #include "scene/SceneHooks.h"
 
 int BaseObject::objectCounter = 0;
@@ -105,7 +106,7 @@ void BaseObject::ShowProperties(bool show) {
 
 int BaseObject::AddPanelRow(int kind, const char* text) {
   const int row = thePropertyPanel.AddControl(static_cast<PanelControlKind>(kind), &BaseObject::OnPanelMessage,
-                                              ui::Rect(0, 0, 110, 20), this);
+                                              PanelRows::kRect, this);
   thePropertyPanel.SetControlText(row, text);
   return row;
 }
@@ -182,6 +183,7 @@ void BaseObject::Select(bool showProperties) {
 
 void BaseObject::Deselect(bool showProperties) {
   selected = false;
+  DropPick();
   if (showProperties) ShowProperties(false);
 }
 

@@ -26,8 +26,9 @@ class BaseObject {
   virtual bool TestRay(const Vector3& origin, const Vector3& dir);
   // Appends the object's record (the base writes the common body).
   virtual void Save(RecordWriter& out);
-  // Reads the object's record body; false when it is damaged (the object is then unusable
-  // and the record is skipped). The base reads the common body.
+  // Reads the object's record body; false when it is damaged (the object is then unusable).
+  // The base reads the common body. Reading touches neither the group table nor the waypoint
+  // table: a scene file is read whole before it replaces the scene.
   virtual bool Load(RecordReader& in);
   virtual ~BaseObject();
   virtual void Render(void** vertexCursor, int* triangleCount);
@@ -82,6 +83,13 @@ class BaseObject {
   // it for the group's direct members). A kind that does not draw its group rotation keeps
   // its pose instead, so that nothing the user sees changes at Ungroup.
   virtual void BakeGroupTransform();
+  // A selecting pick marks every object whose bounding sphere its ray meets, and a marked kind
+  // may choose a part of itself under the ray (a brush: the polygon under the cursor). Only
+  // the object the click then selects adopts its choice, and only while it is selected: the
+  // controller calls AdoptPick on it after the selection. Deselect calls DropPick. The base
+  // chooses nothing.
+  virtual void AdoptPick() {}
+  virtual void DropPick() {}
 
   // The callback of every panel row of a scene object: hands the edit to the object.
   static void OnPanelMessage(const char* text, int zero, int row, void* object);
@@ -128,7 +136,7 @@ class BaseObject {
   int ShowNameRow(bool* isGroupName);
   // An edit of the name row: renames the group or the object.
   void ApplyNameEdit(const char* text, bool isGroupName);
-  // A panel row of this object (callback OnPanelMessage, the standard 110 x 20 rectangle).
+  // A panel row of this object (callback OnPanelMessage, the size of every object row).
   int AddPanelRow(int kind, const char* text);
 
   int32_t renderBucket = 0;

@@ -170,7 +170,6 @@ bool CSGObject::NextTriangle(Vector3* a, Vector3* b, Vector3* c) {
     *a = p.Position(0);
     *b = p.Position(triangle + 1);
     *c = p.Position(triangle + 2);
-    if (pickMark) SelectPolygon(polygon, triangle);
     ++triangle;
     return true;
   }
@@ -199,14 +198,20 @@ bool CSGObject::IntersectRay(const Vector3& origin, const Vector3& dir, Vector3*
     }
   }
   pickMark = false;
-  if (bestPolygon >= 0) {
-    SelectPolygon(bestPolygon, bestTriangle);
-    *hit = bestPoint;
-    return true;
+  if (marked) {
+    pickedPolygon = bestPolygon;
+    pickedTriangle = bestTriangle;
   }
-  if (marked) PolygonsReplaced();
-  return false;
+  if (bestPolygon < 0) return false;
+  *hit = bestPoint;
+  return true;
 }
+
+void CSGObject::AdoptPick() {
+  if (selected) SelectPolygon(pickedPolygon, pickedTriangle);
+}
+
+void CSGObject::DropPick() { SelectPolygon(-1, -1); }
 
 void CSGObject::Save(RecordWriter& out) {
   const size_t start = out.BeginRecord(kRecordType);
@@ -284,7 +289,6 @@ bool CSGObject::Load(RecordReader& in) {
   }
   Recentre();
   UpdateTransform();
-  SwapIn();
   return true;
 }
 

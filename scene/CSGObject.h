@@ -56,6 +56,10 @@ class CSGObject : public Model, public BaseObject {
   // A brush is drawn without its group rotation: the pending rotation and pivot are dropped
   // and the pose is kept, so the brush stays where it is seen.
   void BakeGroupTransform() override;
+  // The polygon chosen under the cursor by the last marked ray test becomes the selected
+  // polygon, while the brush is selected; a deselected brush has none.
+  void AdoptPick() override;
+  void DropPick() override;
 
   // The world polygons one by one (the light baking writes light maps into them).
   void ResetPolygonCursor() { polygonCursor = 0; }
@@ -107,6 +111,9 @@ class CSGObject : public Model, public BaseObject {
   double bestHitDistance = 0;
   int32_t bestTriangle = -1;
   int32_t bestPolygon = -1;
+  // What the last marked ray test chose: the nearest hit polygon and triangle, -1 for none.
+  int32_t pickedTriangle = -1;
+  int32_t pickedPolygon = -1;
   BrushData brush;
   int32_t rowCarve = -1, rowName = -1, rowToggle = -1;
   bool nameIsGroupName = false;

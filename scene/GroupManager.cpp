@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "geometry/GlobalOrder.h"
@@ -350,16 +351,24 @@ void GroupManager::Save(RecordWriter& out) {
 }
 
 bool GroupManager::Load(RecordReader& in) {
-  const int newUsed = in.I32();
-  const int newCapacity = in.I32();
-  const int newFreeHead = in.I32();
-  const int newVisitStamp = in.I32();
-  const int newMarkStamp = in.I32();
-  if (!in.Ok() || newCapacity < 0 || newCapacity > kMaxCapacity || newUsed < 0 || newUsed > newCapacity ||
-      in.Remaining() / kMinEntrySize < static_cast<size_t>(newCapacity) || !InRange(newFreeHead, newCapacity + 1))
+  GroupTable table;
+  if (!ReadSection(in, &table)) return false;
+  Install(table);
+  return true;
+}
+
+bool GroupManager::ReadSection(RecordReader& in, GroupTable* table) {
+  GroupTable t;
+  t.used = in.I32();
+  t.capacity = in.I32();
+  t.freeHead = in.I32();
+  t.visitStamp = in.I32();
+  t.markStamp = in.I32();
+  if (!in.Ok() || t.capacity < 0 || t.capacity > kMaxCapacity || t.used < 0 || t.used > t.capacity ||
+      in.Remaining() / kMinEntrySize < static_cast<size_t>(t.capacity) || !InRange(t.freeHead, t.capacity + 1))
     return false;
-  std::vector<GroupNode> pool(newCapacity);
-  for (GroupNode& n : pool) {
+  t.nodes.resize(static_cast<size_t>(t.capacity));
+  for (GroupNode& n : t.nodes) {
     n.nextFree = in.I32();
     n.parent = in.I32();
     n.nextSibling = in.I32();
@@ -368,17 +377,21 @@ bool GroupManager::Load(RecordReader& in) {
     n.markStamp = in.I32();
     in.CStringFitting(n.name, GroupNode::kNameSize);
   }
-  if (!in.Ok() || !in.AtEnd() || !LinksFormForest(pool.data(), newCapacity)) return false;
-  GroupNode* table = newCapacity ? new GroupNode[newCapacity] : nullptr;
-  std::copy(pool.begin(), pool.end(), table);
-  Replace(table, newCapacity);
-  used = newUsed;
-  freeHead = newFreeHead;
-  visitStamp = newVisitStamp;
-  markStamp = newMarkStamp;
+  if (!in.Ok() || !in.AtEnd() || !LinksFormForest(t.nodes.data(), t.capacity)) return false;
+  *table = std::move(t);
+  return true;
+}
+
+void GroupManager::Install(const GroupTable& table) {
+  GroupNode* pool = table.capacity ? new GroupNode[table.capacity] : nullptr;
+  std::copy(table.nodes.begin(), table.nodes.end(), pool);
+  Replace(pool, table.capacity);
+  used = table.used;
+  freeHead = table.freeHead;
+  visitStamp = table.visitStamp;
+  markStamp = table.markStamp;
   LinkSceneObjects();
   CheckFreeList();
-  return true;
 }
 
 bool GroupManager::FreeListIsSound() const {
@@ -421,41 +434,45 @@ void GroupManager::RebuildFreeList() {
   }
 }
 
-void GroupManager::CopyTo(UndoGroupInfo* snapshot) const {
-  UndoGroupInfo::Table& t = snapshot->Stored();
-  t.nodes.assign(nodes, nodes + capacity);
-  t.used = used;
-  t.capacity = capacity;
-  t.freeHead = freeHead;
-  t.visitStamp = visitStamp;
-  t.markStamp = markStamp;
+void GroupManager::CopyTo(GroupTable* copy) const {
+  copy->nodes.assign(nodes, nodes + capacity);
+  copy->used = used;
+  copy->capacity = capacity;
+  copy->freeHead = freeHead;
+  copy->visitStamp = visitStamp;
+  copy->markStamp = markStamp;
 }
 
-void GroupManager::RestoreFrom(const UndoGroupInfo& snapshot) {
-  const UndoGroupInfo::Table& t = snapshot.Stored();
-  const int newCapacity = std::max(capacity, t.capacity);
+void GroupManager::RestoreFrom(const GroupTable& copy) {
+  const int newCapacity = std::max(capacity, copy.capacity);
   GroupNode* pool = newCapacity ? new GroupNode[newCapacity] : nullptr;
-  std::copy(t.nodes.begin(), t.nodes.end(), pool);
+  std::copy(copy.nodes.begin(), copy.nodes.end(), pool);
   Replace(pool, newCapacity);
-  used = t.used;
-  freeHead = t.freeHead;
-  visitStamp = t.visitStamp;
-  markStamp = t.markStamp;
+  used = copy.used;
+  freeHead = copy.freeHead;
+  visitStamp = copy.visitStamp;
+  markStamp = copy.markStamp;
   // The copy's object pointers may name objects destroyed since: only the scene's objects
   // are named again.
   for (int i = 0; i < capacity; ++i) nodes[i].object = nullptr;
-  LinkSceneObjects();
   // Entries the copy never knew are free.
-  if (newCapacity > t.capacity) RebuildFreeList();
+  if (newCapacity > copy.capacity) RebuildFreeList();
   CheckFreeList();
+  for (BaseObject* object : SceneObjects()) ClaimEntry(object);
   Validate();
 }
 
-void GroupManager::LinkSceneObjects() {
+std::vector<BaseObject*> GroupManager::SceneObjects() {
+  std::vector<BaseObject*> objects;
   theOctTree.BeginIteration();
   BaseObject* object;
   while (theOctTree.GetNextObject(&object))
-    if (object->IsIndexed()) SetNodeObject(object->GetGroupEntry(), object);
+    if (object->IsIndexed()) objects.push_back(object);
+  return objects;
+}
+
+void GroupManager::LinkSceneObjects() {
+  for (BaseObject* object : SceneObjects()) SetNodeObject(object->GetGroupEntry(), object);
 }
 
 bool GroupManager::EnsureOwnEntry(BaseObject* object) {
@@ -469,12 +486,44 @@ bool GroupManager::EnsureOwnEntry(BaseObject* object) {
 }
 
 void GroupManager::RepairSceneEntries() {
-  theOctTree.BeginIteration();
-  std::vector<BaseObject*> objects;
-  BaseObject* object;
-  while (theOctTree.GetNextObject(&object))
-    if (object->IsIndexed()) objects.push_back(object);
-  for (BaseObject* o : objects) EnsureOwnEntry(o);
+  for (BaseObject* object : SceneObjects()) EnsureOwnEntry(object);
+}
+
+void GroupManager::ClaimEntry(BaseObject* object) {
+  const int entry = object->GetGroupEntry();
+  if (IsValidIndex(entry)) {
+    if (nodes[entry].inUse && nodes[entry].firstChild == -1 && (!nodes[entry].object || nodes[entry].object == object)) {
+      nodes[entry].object = object;
+      return;
+    }
+    if (!nodes[entry].inUse && TakeFree(entry)) {
+      nodes[entry].object = object;
+      return;
+    }
+    if (nodes[entry].object == object) nodes[entry].object = nullptr;
+  }
+  object->RegisterWithGroupManager();
+}
+
+void GroupManager::Unname(BaseObject* object) {
+  const int entry = object->GetGroupEntry();
+  if (IsValidIndex(entry) && nodes[entry].object == object) nodes[entry].object = nullptr;
+}
+
+// The list's last entry is left to AllocNode, which grows the pool behind it.
+bool GroupManager::TakeFree(int entry) {
+  if (nodes[entry].nextFree == -1) return false;
+  int before = -1;
+  for (int e = freeHead; e != entry; e = nodes[e].nextFree) {
+    if (!IsValidIndex(e)) return false;
+    before = e;
+  }
+  (before < 0 ? freeHead : nodes[before].nextFree) = nodes[entry].nextFree;
+  ++groupCounter;
+  ++used;
+  ClearEntry(entry);
+  nodes[entry].inUse = true;
+  return true;
 }
 
 void GroupManager::FreeUnclaimedEntries() {

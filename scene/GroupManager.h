@@ -1,8 +1,10 @@
 #pragma once
 #include <list>
+#include <vector>
 
 #include "geometry/Vector3.h"
 #include "scene/GroupNode.h"
+#include "scene/GroupTable.h"
 
 class BaseObject;
 class RecordReader;
@@ -56,14 +58,20 @@ class GroupManager {
   // Reads section 3 after its head. A section whose counts or links do not form a table is
   // refused (false) and the table is left as it was.
   bool Load(RecordReader& in);
+  // The reading half of Load: the section into a table of its own; false when it holds no
+  // whole table.
+  static bool ReadSection(RecordReader& in, GroupTable* table);
+  // The other half: the table replaces the live one and names the octree's objects.
+  void Install(const GroupTable& table);
   void Validate();
 
   // Forgets every entry: the next allocation creates a fresh pool.
   void Reset();
-  // Copies the table into a snapshot, and a snapshot back into the table. A restored table
-  // names no object until the octree's objects are linked to it again.
-  void CopyTo(UndoGroupInfo* snapshot) const;
-  void RestoreFrom(const UndoGroupInfo& snapshot);
+  // Copies the table into a copy, and a copy back into the table. Restoring names the objects
+  // of the octree again, each by an entry of its own (ClaimEntry), before the table is
+  // checked; the copy's object pointers are not used.
+  void CopyTo(GroupTable* copy) const;
+  void RestoreFrom(const GroupTable& copy);
   // Names every object of the octree by its entry.
   void LinkSceneObjects();
   // Gives the object a fresh ungrouped entry unless its own is allocated, a leaf and names
@@ -71,6 +79,13 @@ class GroupManager {
   bool EnsureOwnEntry(BaseObject* object);
   // EnsureOwnEntry for every object of the octree.
   void RepairSceneEntries();
+  // Makes the object's own entry name it: an allocated leaf that names no other object is
+  // taken as it is, a free entry is taken off the free list, and anything else (a group,
+  // another object's entry, no entry) gives way to a fresh entry.
+  void ClaimEntry(BaseObject* object);
+  // The object has left the scene: its entry stays allocated (for the object that takes its
+  // place, or for itself when it comes back) but no longer names it.
+  void Unname(BaseObject* object);
   // Frees the allocated entries that name no object and hold no member: after a load these
   // belonged to objects that were not saved with the scene (held for undo when it was saved).
   void FreeUnclaimedEntries();
@@ -88,6 +103,11 @@ class GroupManager {
  private:
   void Grow();
   void ClearEntry(int entry);
+  // Takes a free entry off the free list, as AllocNode takes its head; false when the list
+  // does not hold it or it is the list's last.
+  bool TakeFree(int entry);
+  // The indexed objects of the octree, in iteration order.
+  static std::vector<BaseObject*> SceneObjects();
   void UnlinkFromParent(int entry);
   int TopEntry(int entry) const;
   // Re-derives the in-use flags from the free list, or, when the list is broken, from the

@@ -205,7 +205,7 @@ bool ModelObject::Load(RecordReader& in) {
     }
   }
   if (vertexTotal != totalVerts || faceTotal != totalFaces) return false;
-  SwapIn();
+  Rebuild();
   return true;
 }
 
@@ -296,6 +296,10 @@ void ModelObject::CopyModelPartTo(ModelObject* target) const {
 
 void ModelObject::SwapIn() {
   BaseObject::SwapIn();
+  Rebuild();
+}
+
+void ModelObject::Rebuild() {
   // Drawn again only once the buffers are rebuilt whole.
   loaded = false;
   world.Clear();

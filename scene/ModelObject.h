@@ -33,7 +33,7 @@ class ModelObject : public BaseObject, public Model {
   void ShowProperties(bool show) override;
   void OnPropertyChanged(int zero, const char* text, int row) override;
   void Clone(BaseObject** out, bool keepGroupEntry) override;
-  // Rebuilds the world data and the device buffers from the model part.
+  // Takes the group entry again and rebuilds what Rebuild does.
   void SwapIn() override;
   // Frees the world data and releases the device buffers.
   void SwapOut() override;
@@ -62,6 +62,8 @@ class ModelObject : public BaseObject, public Model {
   bool IsShowingPhysics() const { return showPhysics; }
 
  private:
+  // Rebuilds the world data, the box and the device buffers from the model part.
+  void Rebuild();
   bool ReadMesh(RecordReader& in, int m, int* vertexTotal, int* faceTotal);
   void WriteMesh(RecordWriter& out, int m) const;
   void CopyModelPartTo(ModelObject* target) const;

@@ -5,11 +5,8 @@
 
 namespace {
 
-// Every object row has this size; the panel centres it.
-constexpr ui::Rect kRowRect(0, 0, 110, 20);
-
 int AddRow(PanelControlKind kind, BaseObject* object) {
-  return thePropertyPanel.AddControl(kind, BaseObject::OnPanelMessage, kRowRect, object);
+  return thePropertyPanel.AddControl(kind, BaseObject::OnPanelMessage, PanelRows::kRect, object);
 }
 
 }  // namespace

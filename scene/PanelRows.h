@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/Rect.h"
 
 class BaseObject;
 
@@ -7,6 +8,11 @@ class BaseObject;
 // size every object row has. Each returns the row index, or -1 when the panel is full.
 class PanelRows {
  public:
+  // Every object row has this size; the panel centres it in its 180-pixel column, inside the
+  // groups' frames. The width holds the longest labels in the panel font ("Render Physics
+  // Model" beside its box, "Reset Physics Model" on its button).
+  static constexpr ui::Rect kRect{0, 0, 140, 20};
+
   static void RollOut(const char* title);
   static int CheckBox(BaseObject* object, const char* caption);
   static int Button(BaseObject* object, const char* caption);

@@ -1,62 +1,37 @@
 #include "scene/SLManager.h"
 
-#include <cstring>
-#include <vector>
 
 #include "geometry/GlobalOrder.h"
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/File.h"
 #include "platform/sys/MessageBox.h"
-#include "scene/CSGObject.h"
-#include "scene/GroupManager.h"
-#include "scene/InsertObjectBox.h"
-#include "scene/LightObject.h"
-#include "scene/ModelObject.h"
-#include "scene/OctTree.h"
 #include "geometry/RecordCursor.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
-#include "scene/StartingPointObject.h"
+#include "scene/CSGObject.h"
+#include "scene/GroupManager.h"
+#include "scene/HeldMessages.h"
+#include "scene/InsertObjectBox.h"
+#include "scene/OctTree.h"
+#include "scene/SceneFileRead.h"
 #include "scene/UndoManager.h"
 #include "scene/VTManager.h"
-#include "scene/WayPointObject.h"
 
 GLOBAL_ORDER(kSLManagerOrder) SLManager theSLManager;
 
 namespace {
 
-enum : uint16_t { kModelRecord = 1, kBrushRecord = 4, kLightRecord = 6, kStartRecord = 7, kWayPointRecord = 8 };
-
-constexpr const char* kNoGroupTable = "Big problem could not load the group manager info from open map";
-constexpr const char* kNoTextureTable = "Big problem could not load the texture manager info from open map";
-
-bool IsObjectType(uint16_t type) {
-  return type == kModelRecord || type == kBrushRecord || type == kLightRecord || type == kStartRecord ||
-         type == kWayPointRecord;
-}
-
 // Whether bytes are one whole record of an object kind.
 bool IsObjectRecord(const std::string& bytes) {
   RecordCursor cursor(bytes.data(), bytes.size(), 0);
   RecordCursor::Record record;
-  return cursor.Next(&record) && cursor.Offset() == bytes.size() && IsObjectType(record.type);
+  return cursor.Next(&record) && cursor.Offset() == bytes.size() && SceneFileRead::IsObjectType(record.type);
 }
 
 }  // namespace
 
 SLManager::~SLManager() = default;
-
-BaseObject* SLManager::NewObjectFor(uint16_t type) {
-  switch (type) {
-    case kModelRecord: return new ModelObject;
-    case kBrushRecord: return new CSGObject;
-    case kLightRecord: return new LightObject;
-    case kStartRecord: return new StartingPointObject;
-    case kWayPointRecord: return new WayPointObject;
-    default: return nullptr;
-  }
-}
 
 std::string SLManager::SceneBytes() {
   RecordWriter head;
@@ -123,58 +98,32 @@ void SLManager::ClearScene() {
   theInsertObjectBox.RegisterWithGroupManager();
 }
 
+// The file is read whole into a scene of its own first: a damaged file changes nothing and
+// gets one message naming it; boxes shown while a sound file was read (a model file that
+// cannot be opened) are shown once it is known to be sound.
 void SLManager::Load(const char* path) {
   std::string bytes;
   if (!ReadFile(path, &bytes)) {
     sys::MessageBox("Can't open file for load map");
     return;
   }
-  // Nothing of the current scene goes before the file is known to be a scene file.
   if (!HeadIsRight(bytes)) return;
+  const int objectNumbers = BaseObject::objectCounter;
+  const int32_t brushIds = CSGObject::nextBrushId;
+  HeldMessages held;
+  SceneFileRead read(bytes);
+  if (!read.Problem().empty()) {
+    held.Drop();
+    // The objects it read go; so do the numbers and brush ids they took.
+    BaseObject::objectCounter = objectNumbers;
+    CSGObject::nextBrushId = brushIds;
+    sys::MessageBox(std::string("The map file ") + path + " is damaged and was not opened: " + read.Problem() + ".");
+    return;
+  }
+  held.ShowHeld();
   ClearScene();
-  RecordCursor cursor(bytes.data(), bytes.size(), 6);
-  const bool tables = ReadObjects(cursor) && ReadGroupSection(cursor);
+  read.Enter();
   CheckEntries();
-  if (!tables) {
-    sys::MessageBox(kNoGroupTable);
-    return;
-  }
-  ReadTextureSection(cursor);
-}
-
-bool SLManager::ReadObjects(RecordCursor& cursor) {
-  RecordCursor::Record record;
-  while (cursor.Next(&record)) {
-    if (record.type == RecordCursor::kBareTag) return true;
-    RecordReader body = record.Reader();
-    ReadObject(record.type, body);
-  }
-  return false;
-}
-
-// An object whose record holds more than the object read is kept: reading goes on at the
-// record's end anyway, and the bytes it did not know are all that is left behind.
-void SLManager::ReadObject(uint16_t type, RecordReader& body) {
-  BaseObject* object = NewObjectFor(type);
-  if (!object) return;
-  if (!object->Load(body)) {
-    // A brush reports its own damage.
-    if (type != kBrushRecord) sys::MessageBox("A damaged record of the map was skipped");
-    delete object;
-    return;
-  }
-  if (!body.AtEnd()) sys::MessageBox("A record of the map is longer than its object; the rest of it was skipped");
-  if (!theOctTree.AddObject(object)) {
-    sys::MessageBox("Unable to add object into octtree");
-    delete object;
-  }
-}
-
-bool SLManager::ReadGroupSection(RecordCursor& cursor) {
-  RecordCursor::Record record;
-  if (!cursor.Next(&record) || record.type != kGroupSection) return false;
-  RecordReader body = record.Reader();
-  return theGroupManager.Load(body);
 }
 
 void SLManager::CheckEntries() {
@@ -188,16 +137,4 @@ void SLManager::CheckEntries() {
     theGroupManager.EnsureOwnEntry(&theInsertObjectBox);
   // The undo ring is empty now: entries kept for the objects it held would never be freed.
   theGroupManager.FreeUnclaimedEntries();
-}
-
-void SLManager::ReadTextureSection(RecordCursor& cursor) {
-  RecordCursor::Record record;
-  if (!cursor.Next(&record) || record.type != kTextureSection) {
-    sys::MessageBox(kNoTextureTable);
-    return;
-  }
-  if (!theTextureManager) return;
-  char* at = const_cast<char*>(reinterpret_cast<const char*>(record.body));
-  int size = 0;
-  theTextureManager->ReadSection(&at, &size, at + record.bodySize);
 }

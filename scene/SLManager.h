@@ -2,10 +2,6 @@
 #include <cstdint>
 #include <string>
 
-class BaseObject;
-class RecordCursor;
-class RecordReader;
-
 // Saves the editable scene to a .map file and loads it back: every scene object as a record,
 // then the group table and the texture table.
 class SLManager {
@@ -19,26 +15,20 @@ class SLManager {
 
   // Writes the scene; the old file stays as it was unless the whole new one is written.
   void Save(const char* path);
-  // Replaces the scene with the file's. A file that is not a scene file of this version
-  // changes nothing.
+  // Replaces the scene, its selection and its undo ring with the file's. A file that is not a
+  // scene file of this version, or that does not read cleanly, changes nothing and is
+  // reported in one message.
   void Load(const char* path);
 
   // The bytes Save writes.
   std::string SceneBytes();
-  // A new object of the kind a record type names, or null for other types.
-  static BaseObject* NewObjectFor(uint16_t type);
 
  private:
   static bool ReadFile(const char* path, std::string* bytes);
   static bool HeadIsRight(const std::string& bytes);
   static void ClearScene();
-  // Object records up to the closing tag; false when the records end without one.
-  static bool ReadObjects(RecordCursor& cursor);
-  static void ReadObject(uint16_t type, RecordReader& body);
-  static bool ReadGroupSection(RecordCursor& cursor);
-  static void ReadTextureSection(RecordCursor& cursor);
-  // Gives every object an entry of its own after the table was read (or could not be), and
-  // frees the entries that no object claims.
+  // Gives every object an entry of its own after the table was read, and frees the entries
+  // that no object claims.
   static void CheckEntries();
 };
 

@@ -13,7 +13,7 @@ UndoGroupInfo::~UndoGroupInfo() = default;
 
 UndoGroupInfo* UndoGroupInfo::Capture() {
   auto* snapshot = new UndoGroupInfo;
-  theGroupManager.CopyTo(snapshot);
+  theGroupManager.CopyTo(&snapshot->Stored());
   theGroupManager.Validate();
   return snapshot;
 }
@@ -24,8 +24,8 @@ void UndoGroupInfo::Clone(BaseObject** out, bool keepGroupEntry) {
     return;
   }
   if (std::strcmp((*out)->GetTypeName(), "UndoGroupInfo") != 0) return;
-  theGroupManager.CopyTo(static_cast<UndoGroupInfo*>(*out));
+  theGroupManager.CopyTo(&static_cast<UndoGroupInfo*>(*out)->Stored());
   theGroupManager.Validate();
 }
 
-void UndoGroupInfo::SwapOut() { theGroupManager.RestoreFrom(*this); }
+void UndoGroupInfo::SwapOut() { theGroupManager.RestoreFrom(table); }

@@ -1,21 +1,12 @@
 #pragma once
-#include <vector>
-
 #include "scene/BaseObject.h"
-#include "scene/GroupNode.h"
+#include "scene/GroupTable.h"
 
 // A copy of the group table held in the undo ring. Taking it out of the scene (SwapOut) puts
 // its table back; cloning it captures the table as it is at that moment.
 class UndoGroupInfo : public BaseObject {
  public:
-  struct Table {
-    std::vector<GroupNode> nodes;
-    int used = 0;
-    int capacity = 0;
-    int freeHead = 0;
-    int visitStamp = 0;
-    int markStamp = 0;
-  };
+  using Table = GroupTable;
 
   UndoGroupInfo();
   ~UndoGroupInfo() override;

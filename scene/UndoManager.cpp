@@ -178,41 +178,59 @@ void UndoManager::SubstituteInOlderLevels(BaseObject* original, BaseObject* repl
   }
 }
 
-void UndoManager::PutBack(BaseObject* in, BaseObject* out) {
-  theOctTree.RemoveObject(in);
-  in->SwapOut();
-  out->SwapIn();
-  theOctTree.AddObject(out);
+bool UndoManager::Enter(BaseObject* object) {
+  if (object->IsIndexed()) theGroupManager.ClaimEntry(object);
+  object->SwapIn();
+  if (theOctTree.AddObject(object)) return true;
+  object->SwapOut();
+  return false;
 }
 
+// The objects of the scene leave first; then the group-table copies that leave put their table
+// back, in which every object still in the scene takes its own entry; only then do the recorded
+// objects come in, each taking its own entry before it enters the octree. So no state on the
+// way leaves an object of the scene without an allocated entry of its own, and no entry names
+// an object and children at once. A failure puts everything back as it was.
 bool UndoManager::Swap(UndoLevel& level, int k) {
   std::list<BaseObject*>& snapshot = level.snapshots[k];
   if (level.live.size() != snapshot.size()) {
     SYS_ASSERT(!"UndoManager swap of lists of unequal length");
     return false;
   }
-  std::vector<std::pair<BaseObject*, BaseObject*>> done;
-  auto failed = [&done](const char* text) {
+  GroupTable table;
+  theGroupManager.CopyTo(&table);
+  std::vector<BaseObject*> left, entered;
+  bool tableRestored = false;
+  const auto putBack = [&](const char* text) {
     sys::MessageBox(text);
-    for (auto pair = done.rbegin(); pair != done.rend(); ++pair) PutBack(pair->second, pair->first);
+    for (auto object = entered.rbegin(); object != entered.rend(); ++object) {
+      theOctTree.RemoveObject(*object);
+      (*object)->SwapOut();
+      theGroupManager.Unname(*object);
+    }
+    if (tableRestored) theGroupManager.RestoreFrom(table);
+    for (BaseObject* object : left) Enter(object);
     return false;
   };
-  auto s = snapshot.begin();
   for (BaseObject* l : level.live) {
-    if (!theOctTree.RemoveObject(l)) return failed("Really bad Error in add objectswapped out on undo");
+    if (!l->IsIndexed()) continue;
+    if (!theOctTree.RemoveObject(l)) return putBack("Really bad Error in add objectswapped out on undo");
     l->SwapOut();
-    (*s)->SwapIn();
-    if (!theOctTree.AddObject(*s)) {
-      (*s)->SwapOut();
-      l->SwapIn();
-      theOctTree.AddObject(l);
-      return failed("Really bad Error in add objectswapped in on undo");
+    theGroupManager.Unname(l);
+    left.push_back(l);
+  }
+  for (BaseObject* l : level.live)
+    if (!l->IsIndexed()) l->SwapOut();
+  tableRestored = true;
+  for (BaseObject* s : snapshot) {
+    if (!s->IsIndexed()) {
+      s->SwapIn();
+      continue;
     }
-    done.emplace_back(l, *s);
-    ++s;
+    if (!Enter(s)) return putBack("Really bad Error in add objectswapped in on undo");
+    entered.push_back(s);
   }
   std::swap(level.live, snapshot);
-  theGroupManager.RepairSceneEntries();
   return true;
 }
 

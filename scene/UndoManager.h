@@ -71,10 +71,12 @@ class UndoManager {
   void Discard(int index);
   void DeleteOwned(BaseObject* object);
   void TakeOver(BaseObject* object);
-  // Exchanges the live list with snapshot k in the scene; a failure puts back the pairs
-  // already exchanged and leaves everything as it was.
+  // Exchanges the live list with snapshot k in the scene; a failure leaves everything as it
+  // was.
   bool Swap(UndoLevel& level, int k);
-  static void PutBack(BaseObject* in, BaseObject* out);
+  // A recorded object into the scene with an entry of its own; false (and out again) when
+  // the octree refuses it.
+  static bool Enter(BaseObject* object);
 
   UndoLevel levels[kLevels];
   int newest = 0;

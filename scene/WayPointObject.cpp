@@ -79,18 +79,19 @@ bool WayPointObject::Load(RecordReader& in) {
   const uint32_t colour = in.U32();
   corners[0] = in.Vec3();
   corners[1] = in.Vec3();
-  // A damaged record must not enter the table: leaving it again would renumber the waypoints
-  // after it.
   if (!in.Ok()) return false;
   cornersDrawn = true;
-  pathColour = colour;
+  loadedColour = colour;
   index = saved;
-  if (index < kMaxWayPoints) {
-    wayPointTable[index] = this;
-    if (index + 1 > wayPointCount) wayPointCount = index + 1;
-  }
   LoadModelFile(modelPath);
   return true;
+}
+
+void WayPointObject::EnterTableAsLoaded() {
+  pathColour = loadedColour;
+  if (index >= kMaxWayPoints) return;
+  wayPointTable[index] = this;
+  if (index + 1 > wayPointCount) wayPointCount = index + 1;
 }
 
 void WayPointObject::SetPosition(Vector3 v, bool relative) {

@@ -22,9 +22,12 @@ class WayPointObject : public EntityObject {
   ~WayPointObject() override;
 
   void Save(RecordWriter& out) override;
-  // Reads the record and enters the table at the saved index (an index of 100 or more is
-  // not entered). A damaged record is refused and enters nothing.
+  // Reads the record; a damaged record is refused.
   bool Load(RecordReader& in) override;
+  // After Load, when the waypoint enters the scene: takes its place in the table at the saved
+  // index (an index of 100 or more is not entered), and the record's path colour becomes the
+  // colour of all waypoints.
+  void EnterTableAsLoaded();
   // The marker model, then the ribbon from the previous waypoint.
   void Render(void** vertexCursor, int* triangleCount) override;
   // Until the waypoint is first drawn its ribbon corners follow its position.
@@ -56,6 +59,8 @@ class WayPointObject : public EntityObject {
   bool Neighbours(Vector3* previous, const Vector3** nextCorners) const;
 
   int32_t index = -1;
+  // The path colour the record held.
+  uint32_t loadedColour = 0;
   int32_t pathWidth = 8;
   int32_t redRow = -1, blueRow = -1, greenRow = -1;
   Vector3 corners[2];

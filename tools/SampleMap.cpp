@@ -21,9 +21,10 @@ namespace {
 using Point = SceneBuilder::Point;
 
 // Two rooms 96 wide, 40 high and 120 deep, floor at y = 0, one each side of a wall 2 thick
-// across x = 0, with a doorway 50 wide and 30 high through it. The outer walls, the floor and
-// the ceiling are 2 thick too, so the block that holds both rooms spans x -99..99 inside the
-// editor's octree (-100..100).
+// across x = 0, with a doorway 50 wide and 30 high through it. The outer walls and the floor
+// are 2 thick too, so the block that holds both rooms spans x -99..99 inside the editor's
+// octree (-100..100). The rooms are open at the top, so that a view from above the map (the
+// presets of both programs' overview views) looks into them at the route and the robot.
 constexpr float kWall = 2;
 constexpr float kHalfWall = kWall / 2;
 constexpr float kHeight = 40;
@@ -32,7 +33,10 @@ constexpr float kRoomWidth = 96;
 constexpr float kDoorHalfWidth = 25;
 constexpr float kDoorHeight = 30;
 const Point kBlockMin = {-(kHalfWall + kRoomWidth + kWall), -kWall, -(kHalfDepth + kWall)};
-const Point kBlockMax = {kHalfWall + kRoomWidth + kWall, kHeight + kWall, kHalfDepth + kWall};
+const Point kBlockMax = {kHalfWall + kRoomWidth + kWall, kHeight, kHalfDepth + kWall};
+// A room's volume is carved from the floor up to this, past the block's top, so that the carve
+// opens the room and leaves no face flush with the tool's.
+constexpr float kAboveBlock = kHeight + kWall;
 // In the second room the platform, x 45..70 and z -20..20, 2 high, and the wedge 12 wide that
 // climbs its west side from x = 30. Both reach this far down into the floor, so that they
 // cross it and the union takes them in.
@@ -110,8 +114,8 @@ void Apply(CSGObject* tool, int mode) {
 void AddRooms() {
   Apply(PlaceTool(Block(kBlockMin, {0, kBlockMax[1], kBlockMax[2]})), kUnion);
   Apply(PlaceTool(Block({0, kBlockMin[1], kBlockMin[2]}, kBlockMax)), kUnion);
-  Apply(PlaceTool(Block({-kHalfWall - kRoomWidth, 0, -kHalfDepth}, {-kHalfWall, kHeight, kHalfDepth})), kCarve);
-  Apply(PlaceTool(Block({kHalfWall, 0, -kHalfDepth}, {kHalfWall + kRoomWidth, kHeight, kHalfDepth})), kCarve);
+  Apply(PlaceTool(Block({-kHalfWall - kRoomWidth, 0, -kHalfDepth}, {-kHalfWall, kAboveBlock, kHalfDepth})), kCarve);
+  Apply(PlaceTool(Block({kHalfWall, 0, -kHalfDepth}, {kHalfWall + kRoomWidth, kAboveBlock, kHalfDepth})), kCarve);
   Apply(PlaceTool(Block({-kWall, 0, -kDoorHalfWidth}, {kWall, kDoorHeight, kDoorHalfWidth})), kCarve);
   const Point platformMin = {kPlatformWest, -kSink, -kPlatformHalfDepth};
   Apply(PlaceTool(Block(platformMin, {kPlatformEast, kPlatformHeight, kPlatformHalfDepth})), kUnion);
@@ -133,8 +137,9 @@ bool OnBlockSurface(const BrushPolygon& polygon) {
   return false;
 }
 
-// Floors tiled, walls and the block's outside of brick, the platform and wedge green with red
-// sides, the ceiling blue; texture coordinates projected along the face's main axis.
+// Floors tiled, walls and the block's outside (the walls' tops among it) of brick, the
+// platform and wedge green with red sides; texture coordinates projected along the face's main
+// axis.
 void Texture(BrushPolygon& polygon, const TextureManager& textures) {
   const Vector3 n = polygon.normal;
   const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
@@ -142,7 +147,7 @@ void Texture(BrushPolygon& polygon, const TextureManager& textures) {
   float top = -kWall;
   for (const BspVertex& v : polygon.vertices) top = std::fmax(top, v.position[1]);
   const char* name = OnBlockSurface(polygon) ? "Bricks.bmp"
-                     : level                 ? (n.y < 0 ? "blue.bmp" : top > 0 ? "green.bmp" : "FloorTiles.jpg")
+                     : level                 ? (top > 0 ? "green.bmp" : "FloorTiles.jpg")
                                              : (top <= kPlatformHeight ? "red.bmp" : "Bricks.bmp");
   polygon.textureId = textures.FindByName(name);
   for (BspVertex& v : polygon.vertices) {

@@ -23,6 +23,7 @@ char* qtArgv[] = {qtName, nullptr};
 
 bool Application::quitRequested_ = false;
 int Application::quitCode_ = 0;
+bool Application::running_ = false;
 
 Application::Application() { theRunningApp = this; }
 
@@ -73,11 +74,18 @@ bool Application::Start(int& argc, char** argv) {
 }
 
 int Application::Run() {
-  if (!quitRequested_ && mainWnd_ && mainWnd_->IsCreated()) QApplication::exec();
+  if (!quitRequested_ && mainWnd_ && mainWnd_->IsCreated()) {
+    running_ = true;
+    QApplication::exec();
+    running_ = false;
+  }
   quitRequested_ = false;
   return quitCode_;
 }
 
+// A request seen while no loop of Run runs (events processed by hand) leaves the ending to the
+// next Run, which then returns at once: ending Qt's loops then would end every later modal loop
+// at once as well.
 void Application::PostQuitMessage(int code) {
   quitRequested_ = true;
   quitCode_ = code;
@@ -85,7 +93,7 @@ void Application::PostQuitMessage(int code) {
   QMetaObject::invokeMethod(
       qApp,
       [] {
-        if (quitRequested_) QCoreApplication::exit(quitCode_);
+        if (quitRequested_ && running_) QCoreApplication::exit(quitCode_);
       },
       Qt::QueuedConnection);
 }

@@ -62,6 +62,8 @@ class Application {
   std::map<unsigned, std::function<void()>> commands_;
   static bool quitRequested_;
   static int quitCode_;
+  // The message loop of Run is running: only it ends on a quit request.
+  static bool running_;
 };
 
 }  // namespace ui

@@ -1,12 +1,39 @@
 #include "platform/ui/ListCtrl.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTreeWidget>
 #include <algorithm>
 
 #include "platform/ui/WidgetBridge.h"
 
 namespace ui {
+
+namespace {
+
+// Draws each cell as the style does, selection included, then the grid lines along its right
+// and bottom edges. (A style sheet that gives the cells borders makes the style stop painting
+// the selection's background while its text still turns to the selection's text colour, so
+// a selected row came out blank.)
+class GridLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(kGridColour);
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->restore();
+  }
+
+ private:
+  static constexpr QColor kGridColour{0xD0, 0xD0, 0xD0};
+};
+
+}  // namespace
 
 ListCtrl::ListCtrl() = default;
 ListCtrl::~ListCtrl() = default;
@@ -89,8 +116,9 @@ void ListCtrl::SetExtendedStyle(uint32_t style) {
   if (!tree_) return;
   tree_->setSelectionBehavior((style & LVS_EX_FULLROWSELECT) ? QAbstractItemView::SelectRows
                                                               : QAbstractItemView::SelectItems);
-  tree_->setStyleSheet((style & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }")
-                                                  : QString());
+  QAbstractItemDelegate* previous = tree_->itemDelegate();
+  tree_->setItemDelegate((style & LVS_EX_GRIDLINES) ? new GridLineDelegate(tree_) : new QStyledItemDelegate(tree_));
+  delete previous;
 }
 
 void ListCtrl::OnSelectionChanged() {

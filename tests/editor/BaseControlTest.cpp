@@ -15,7 +15,7 @@ using Objects = std::list<BaseObject*>;
 class BaseControlTest : public EditorFixture {
  protected:
   static std::string FirstInfoLine() {
-    char lines[3][XYZControl::kInfoSize];
+    char lines[XYZControl::kInfoLines][XYZControl::kInfoSize];
     theStatusLine.FormatInfoLines(lines);
     return lines[0];
   }
@@ -30,12 +30,12 @@ TEST_F(BaseControlTest, TheToolControlsTheWholeGroupOfTheFirstEntryAndShowsIt) {
   tool.SetObjects({a});
   EXPECT_EQ(tool.GetObjects(), (Objects{a, b}));
   EXPECT_TRUE(tool.IsActive());
-  EXPECT_EQ(FirstInfoLine(), "ObjectName:      alpha ObjectType:  CSGObject");
+  EXPECT_EQ(FirstInfoLine(), "ObjectName:      alpha");
   EXPECT_TRUE(tool.GetPivot().IsEqual(Vector3(0, 0, 0)));
   EXPECT_FALSE(tool.PlaceAt(1, 2, 3));
   a->SetName("renamed");
   tool.Apply(Vector3(5, 5, 5));  // shows the first object again and moves nothing
-  EXPECT_EQ(FirstInfoLine(), "ObjectName:    renamed ObjectType:  CSGObject");
+  EXPECT_EQ(FirstInfoLine(), "ObjectName:    renamed");
   EXPECT_TRUE(a->GetPosition().IsEqual(Vector3(1, 1, 1)));
   theStatusLine.SetStatusText("kept");
   tool.SetObjects({});

@@ -16,6 +16,7 @@
 #include "scene/OctTree.h"
 #include "scene/UndoManager.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/support/TestDrives.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -91,6 +92,11 @@ TEST_F(ChildViewTest, StartUpPlacesTheFrameAndEveryWindowAndReportsReady) {
   EXPECT_STREQ(theStatusLine.GetStatusText(), "App Initialized Fine");
   EXPECT_EQ(ui::Wnd::GetFocus(), &Client());
   EXPECT_TRUE(boxes.boxes().empty());
+  // The background is never erased, whatever the erase flag holds.
+  for (bool erase : {true, false}) {
+    Client().SetEraseFlag(erase);
+    EXPECT_TRUE(Client().OnEraseBkgnd(nullptr));
+  }
 }
 
 TEST_F(ChildViewTest, TheMenuShowsCloseAndStatusBarDisabledAndEveryOtherCommandEnabled) {
@@ -163,7 +169,43 @@ TEST_F(ChildViewTest, SaveAndOpenUseTheWholeChosenPathHoweverLong) {
     EXPECT_EQ(requests[i].fileName, "*.map");
     EXPECT_EQ(requests[i].filter, "");
     EXPECT_EQ(requests[i].flags, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
+    // Where the scenes are, whatever the current directory is.
+    EXPECT_EQ(requests[i].initialDirectory, "c:\\Pelloq\\Dravik");
   }
+}
+
+// Open reads a chosen file whole before it replaces anything: a cut copy leaves the scene, the
+// selection and the undo ring as they were and says once what is wrong with which file; the
+// whole file then replaces all three.
+TEST_F(ChildViewTest, OpeningADamagedMapKeepsTheSceneTheSelectionAndTheUndoRing) {
+  testing_support::MakeFolder("c:\\maps");
+  PlaceBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  PlaceBrush(Vector3(10, 0, 0), Vector3(14, 4, 4));
+  answers = {"c:\\maps\\room.map"};
+  Choose(ui::ID_FILE_SAVE);
+  const std::string whole = testing_support::ReadBytes("c:\\maps\\room.map");
+  testing_support::WriteBytes("c:\\maps\\cut.map", whole.substr(0, whole.size() - 30));
+  PlaceBrush(Vector3(20, 0, 0), Vector3(24, 4, 4));
+  BaseObject* picked = SceneObjects("CSGObject").front();
+  theInterface.SelectObject(picked, false);
+  const int newest = theUndoManager.Newest();
+
+  boxes.clear();
+  answers = {"c:\\maps\\cut.map"};
+  Choose(ui::ID_FILE_OPEN);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The map file c:\\maps\\cut.map is damaged and was not opened: "
+                                                    "the file ends inside its texture table."});
+  EXPECT_EQ(SceneObjects("CSGObject").size(), 3u);
+  EXPECT_EQ(theInterface.GetSelection(), std::list<BaseObject*>{picked});
+  EXPECT_EQ(theUndoManager.Newest(), newest);
+
+  boxes.clear();
+  answers = {"c:\\maps\\room.map"};
+  Choose(ui::ID_FILE_OPEN);
+  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(SceneObjects("CSGObject").size(), 2u);
+  EXPECT_TRUE(theInterface.GetSelection().empty());
+  EXPECT_EQ(theUndoManager.Newest(), 0);
 }
 
 // The client window's own surface shows between the views: a left click there says "Hi", a

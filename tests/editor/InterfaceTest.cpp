@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "compiler/MyBspCompiler.h"
 #include "editor/XYZControl.h"
+#include "panel/RollOut.h"
 #include "panel/ScrollView.h"
 #include "platform/ui/Application.h"
 #include "scene/CSGObject.h"
@@ -145,6 +147,36 @@ TEST_F(InterfaceTest, PastedCopiesAreNamedAfterWhatWasCopiedAndFormOneUndoableGr
   theUndoManager.Undo();  // the paste
   EXPECT_EQ(SceneCount(), 6);
   ExpectSound("undone paste");
+}
+
+// The panel after a paste shows the pasted set once: a single copy's own block, or the block of
+// the group that two copies form.
+TEST_F(InterfaceTest, APasteShowsThePastedSetsPanelBlockOnce) {
+  ShowPanel();
+  CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
+  CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(12, 2, 2));
+  auto titles = [] {
+    std::vector<std::string> shown;
+    for (const auto& group : thePropertyPanel.GetRollOut()->GetGroups()) shown.push_back(group->title);
+    return shown;
+  };
+  const std::vector<std::string> brush = {"CSG Operations", "Rendering Operations", "Texturing Operations",
+                                          "Selection Options"};
+  auto block = [&](const char* name) {
+    std::vector<std::string> expected{name};
+    expected.insert(expected.end(), brush.begin(), brush.end());
+    return expected;
+  };
+  theInterface.SelectObject(a, false);
+  theInterface.Copy();
+  theInterface.Paste();
+  EXPECT_EQ(titles(), block("Name of Object"));
+  BaseObject* copy = Selection().front();
+  for (int row = 0; row < thePropertyPanel.GetControlCount(); ++row)
+    EXPECT_EQ(thePropertyPanel.GetRow(row).userData, copy) << row;
+
+  PasteTwo(a, b);
+  EXPECT_EQ(titles(), block("Name of Group"));
 }
 
 TEST_F(InterfaceTest, CopyOfLightsOnlyPastesNothingButStillRecordsALevel) {
@@ -322,6 +354,44 @@ TEST_F(InterfaceTest, ClickAtPlacesSixtyUnitsOutOrFiveBeforeTheHitAndSelectsIt) 
   EXPECT_EQ(tool->GetObjects(), Objects{a});
   theInterface.ClickAt(Vector3(1, 50, 1), Vector3(0, -1, 0), false);  // no x motion: 60 units
   EXPECT_TRUE(tool->placed[2].IsEqual(Vector3(1, -10, 1)));
+}
+
+// A click marks the polygon under the cursor on the object it selects, and no polygon of the
+// brushes its ray passes on the way (the floor under a box); a mark goes when its brush is
+// deselected, and outlives the brief deselection of a click on another member of its group.
+TEST_F(InterfaceTest, ClicksMarkThePolygonUnderTheCursorOnTheObjectClickedOnly) {
+  CSGObject* floor = AddBrush(Vector3(-50, -2, -50), Vector3(50, 0, 50));
+  CSGObject* box = AddBrush(Vector3(-2, 0, -2), Vector3(2, 4, 2));
+  // The direction of the marked polygon's normal, (0, 0, 0) for none.
+  auto marked = [](CSGObject* brush) {
+    const int polygon = brush->GetSelectedPolygon();
+    if (polygon < 0) return Vector3(0, 0, 0);
+    const Vector3 n = brush->Brush().worldPolygons[polygon].normal;
+    return Vector3(std::round(n.x), std::round(n.y), std::round(n.z));
+  };
+  const Vector3 none(0, 0, 0), up(0, 1, 0), east(1, 0, 0);
+  auto clickDown = [](float x, float z, bool shift) { theInterface.ClickAt(Vector3(x, 40, z), Vector3(0, -1, 0), shift); };
+
+  clickDown(0.5f, 0.3f, false);  // the box, seen from above, standing on the floor
+  EXPECT_EQ(Selection(), Objects{box});
+  EXPECT_TRUE(marked(box).IsEqual(up));
+  EXPECT_TRUE(marked(floor).IsEqual(none));
+  theInterface.ClickAt(Vector3(20, 2, 0.3f), Vector3(-1, 0, 0), false);  // the box again, its side
+  EXPECT_TRUE(marked(box).IsEqual(east));
+  clickDown(30, 30, true);  // Shift adds the floor; the box keeps its mark
+  EXPECT_TRUE(marked(floor).IsEqual(up));
+  EXPECT_TRUE(marked(box).IsEqual(east));
+  theInterface.DeselectAll();
+  EXPECT_TRUE(marked(floor).IsEqual(none));
+  EXPECT_TRUE(marked(box).IsEqual(none));
+
+  theGroupManager.CreateGroup({box, floor});
+  clickDown(0.5f, 0.3f, false);  // selects the group through the box
+  clickDown(30, 30, false);      // another member of the selected group
+  EXPECT_TRUE(marked(floor).IsEqual(up));
+  EXPECT_TRUE(marked(box).IsEqual(none));
+  clickDown(30, 30, true);  // Shift on a selected member deselects the group
+  EXPECT_TRUE(marked(floor).IsEqual(none));
 }
 
 TEST_F(InterfaceTest, ApplyToolTakesDeltasFromThePivotAndShowsTheValueUnlessQuiet) {

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,28 @@ class KorrinProgram : public ShellFixture {
 
   static std::vector<BaseObject*> Objects(const char* type) { return SceneObjects(type); }
 
+  // Runs the action with real file dialogs and chooses the named file from the list of the
+  // first one that opens, as a user does; what that dialog listed is kept in `listed`.
+  void ChooseFromRealDialog(const QString& name, const std::function<void()>& action) {
+    ui::FileDialog::Hook answering = ui::FileDialog::SetTestHook({});
+    ui::FileDialog::SetDriveHook([&](QWidget* dialog) {
+      listed = ui_test::ListedFiles(dialog);
+      EXPECT_TRUE(ui_test::ChooseListedFile(dialog, name));
+    });
+    action();
+    ui::FileDialog::SetDriveHook({});
+    ui::FileDialog::SetTestHook(answering);
+  }
+
+  // The models of the sample data, sorted as names are, ignoring case.
+  static QStringList SampleModels() {
+    QStringList models;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PROJECT_ASSETS_DIR) + "/c/Pelloq/Dravik/models"))
+      if (entry.path().extension() == ".j") models << QString::fromStdString(entry.path().filename().string());
+    models.sort(Qt::CaseInsensitive);
+    return models;
+  }
+
   static bool BrushAt(const Vector3& position) {
     for (BaseObject* brush : Objects("CSGObject"))
       if (Distance(brush->GetPosition(), position) < 1e-4f) return true;
@@ -104,16 +127,22 @@ class KorrinProgram : public ShellFixture {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
 
+  QStringList listed;
+
   // The whole session; with views, the picking and dragging in them as well.
   void Session() {
     const bool views = theInterface.GetView(0) != nullptr;
     std::filesystem::create_directories(sys::HostPath("c:\\maps"));
 
-    // Two cube brushes placed in the top view; the second is carved out of the first, then the
-    // first is united.
-    answers = {"c:\\Pelloq\\Dravik\\models\\cube.j", "c:\\Pelloq\\Dravik\\models\\cube.j"};
+    // Two cube brushes placed in the top view, the first chosen from the list of the models the
+    // dialog shows; the second is carved out of the first, then the first is united.
     Palette(kBrush);
-    ClickViewCentre(kTop);
+    ChooseFromRealDialog("cube.j", [] { ClickViewCentre(kTop); });
+    if (views) {
+      listed.sort(Qt::CaseInsensitive);
+      EXPECT_EQ(listed, SampleModels());
+    }
+    answers = {"c:\\Pelloq\\Dravik\\models\\cube.j"};
     Palette(kBrush);
     ClickViewCentre(kTop, 30, 0);
     const size_t brushes = Objects("CSGObject").size();

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "scene/BaseObject.h"
 #include "scene/GroupManager.h"
+#include "scene/InsertObjectBox.h"
 #include "scene/SceneLink.h"
 #include "editor/Interface.h"
 #include "scene/CSGObject.h"
@@ -226,6 +227,18 @@ TEST_F(SelectFromListTest, ChoosingAGroupRowSelectsTheGroupAndOkWithoutARowSelec
   EXPECT_EQ(theInterface.GetSelection(), std::list<BaseObject*>{introducer});
   for (CSGObject* member : {a, b, c}) EXPECT_TRUE(member->IsSelected());
   EXPECT_FALSE(loose->IsSelected());
+}
+
+// The insertion marker stands in the octree after a placement but is no object of the scene:
+// the list leaves it out, so it can be neither chosen nor moved.
+TEST_F(SelectFromListTest, TheInsertionMarkerIsNotListed) {
+  CSGObject* brush = AddBrush({-1, -1, -1}, {1, 1, 1});
+  ASSERT_TRUE(theInsertObjectBox.PlaceAt(30, 0, 0));
+  std::vector<Row> rows;
+  ChooseRow(-1, &rows);
+  theInterface.SelectFromList();
+  EXPECT_EQ(rows, (std::vector<Row>{{brush->GetName(), "CSGObject", brush}}));
+  theInsertObjectBox.Remove();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "editor/UAxisDisplay.h"
+#include "platform/gfxutil/MatrixMath.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
@@ -19,13 +20,43 @@ class UAxisMoveTest : public ::testing::Test {
   static constexpr ui::Point kLayout[UAxisMove::kPoints] = {
       {100, 100}, {180, 100}, {100, 20}, {60, 140}, {136, 100},
       {100, 64},  {82, 118},  {136, 64}, {118, 118}, {82, 82}};
-  // A drag of the segment from a press at `from` by `motion`; the move handler shifts its point
-  // by (-5, -5), so the move is given 5 pixels further to show a clean step.
+  UAxisMove gizmo;
+};
+
+// A gizmo placed by a view's map at (100, 100): a world unit along x is pictured 2 pixels to
+// the right, along y 2 pixels up the screen, along z 2 pixels down-left.
+class UAxisMoveDragTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gizmo.Init(nullptr, 200, 200, 80);
+    gizmo.SetOrigin(100, 100, Map({1, 0, 0}, {0, -1, 0}, {-0.5f, 0.5f, 0}));
+  }
+  static ScreenMap Map(Vector3 x, Vector3 y, Vector3 z) {
+    ScreenMap map;
+    const Vector3 rows[3] = {x, y, z};
+    for (int r = 0; r < 3; ++r) {
+      map.turn.m[r][0] = rows[r].x;
+      map.turn.m[r][1] = rows[r].y;
+    }
+    map.turn.m[3][3] = 1;
+    map.pixelsPerUnit = 2;
+    return map;
+  }
+  // Segment ends laid by hand with every segment apart, whatever the map makes of them.
+  static constexpr ui::Point kDepthLayout[UAxisMove::kPoints] = {
+      {100, 100}, {180, 100}, {100, 180}, {60, 60},  {136, 100},
+      {100, 136}, {82, 82},   {136, 136}, {118, 82}, {82, 118}};
+  // A drag from a press at `from` by `motion`, in one step.
   Vector3 Drag(ui::Point from, ui::Point motion) {
     EXPECT_TRUE(gizmo.OnLButtonDown(0, from.x, from.y));
-    EXPECT_TRUE(gizmo.OnMouseMove(0, from.x + motion.x + 5, from.y + motion.y + 5));
+    EXPECT_TRUE(gizmo.OnMouseMove(0, from.x + motion.x, from.y + motion.y));
     gizmo.EndDrag();
     return gizmo.GetDelta();
+  }
+  static void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-5) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-5) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-5) << what;
   }
   UAxisMove gizmo;
 };
@@ -69,43 +100,65 @@ TEST_F(UAxisMoveTest, HitsCountStrictlyWithinSevenPixelsAndTiesGoToTheLowerSegme
   EXPECT_FALSE(gizmo.IsDragging());
 }
 
-TEST_F(UAxisMoveTest, DragsMoveAlongTheirAxisOrWithinTheirPlane) {
+// A drag step is the world step whose picture is the mouse motion: along an axis the part of
+// the motion along the axis's picture, within a plane the whole motion.
+TEST_F(UAxisMoveDragTest, DragsMoveThePictureWithTheMouseAlongTheirAxisOrWithinTheirPlane) {
   struct Case {
     const char* what;
     ui::Point press, motion;
     Vector3 delta;
   };
   const Case cases[] = {
-      {"x line, along it", {140, 100}, {10, 0}, {10, 0, 0}},
+      {"x line, along it", {140, 100}, {10, 0}, {5, 0, 0}},
       {"x line, across it", {140, 100}, {0, 10}, {0, 0, 0}},
-      {"y line, up the screen", {100, 50}, {0, -10}, {0, -10, 0}},
+      {"x line, slanting", {140, 100}, {-6, 8}, {-3, 0, 0}},
+      {"y line (drawn down the world's -y), up the screen", {100, 150}, {0, -10}, {0, 5, 0}},
       {"z line, along it", {80, 120}, {-4, 4}, {0, 0, 4}},
-      {"x-y handle", {136, 80}, {3, -4}, {3, -4, 0}},
-      {"x-z handle", {127, 109}, {6, 0}, {6, 0, -3}},
+      {"x-y handle", {136, 118}, {3, -4}, {1.5f, 2, 0}},
+      {"x-z handle", {127, 109}, {4, 2}, {3, 0, 2}},
   };
-  for (const Case& c : cases) {
-    const Vector3 d = Drag(c.press, c.motion);
-    EXPECT_NEAR(d.x, c.delta.x, 1e-5) << c.what;
-    EXPECT_NEAR(d.y, c.delta.y, 1e-5) << c.what;
-    EXPECT_NEAR(d.z, c.delta.z, 1e-5) << c.what;
-  }
+  for (const Case& c : cases) ExpectNear(Drag(c.press, c.motion), c.delta, c.what);
 }
 
-TEST_F(UAxisMoveTest, TheFirstStepCarriesTheShiftAndACollapsedSegmentGivesNoStep) {
+// With perspective, a step away from the eye is pictured shorter: the step is taken so that its
+// picture is still the motion, and a motion past the picture of the axis's far end moves nothing.
+TEST_F(UAxisMoveDragTest, StepsAwayFromTheEyeAreLongerForTheSameMotion) {
+  ScreenMap map = Map({1, 0, 0}, {0, -1, 0}, {-0.5f, 0.5f, 0});
+  map.depthGrowth[2] = 0.1f;  // the point's depth grows by a tenth per unit along z
+  gizmo.SetOrigin(100, 100, map);
+  ExpectNear(Drag({80, 120}, {-4, 4}), {0, 0, 20 / 3.0f}, "z line");
+  ExpectNear(Drag({127, 109}, {4, 2}), {3.75f, 0, 2.5f}, "x-z handle");
+  ExpectNear(Drag({80, 120}, {-10, 10}), {0, 0, 0}, "z line, past its far end");
+  ExpectNear(Drag({80, 120}, {4, -4}), {0, 0, -40 / 14.0f}, "z line, towards the eye");
+}
+
+// The press is where the drag is measured from: a move back to it is no step.
+TEST_F(UAxisMoveDragTest, TheFirstStepIsTheMotionSinceThePress) {
   ASSERT_TRUE(gizmo.OnLButtonDown(0, 140, 100));
   ASSERT_TRUE(gizmo.OnMouseMove(0, 140, 100));
-  EXPECT_FLOAT_EQ(gizmo.GetDelta().x, -5);
+  ExpectNear(gizmo.GetDelta(), {0, 0, 0}, "no motion");
+  ASSERT_TRUE(gizmo.OnMouseMove(0, 150, 100));
+  ExpectNear(gizmo.GetDelta(), {5, 0, 0}, "ten pixels");
   gizmo.EndDrag();
-  ui::Point collapsed[UAxisMove::kPoints];
-  for (int i = 0; i < UAxisMove::kPoints; ++i) collapsed[i] = kLayout[i];
-  collapsed[1] = collapsed[0];
-  gizmo.SetPoints(collapsed);
-  const Vector3 d = Drag({100, 100}, {10, 10});
-  EXPECT_TRUE(d.IsEqual(Vector3(0, 0, 0)));
   EXPECT_FALSE(gizmo.OnMouseMove(0, 300, 300));  // the drag ended: a plain move
 }
 
+// An axis seen along the line of sight moves nothing, a plane seen edge-on moves along its
+// other axis only, and a point without a picture moves nothing at all.
+TEST_F(UAxisMoveDragTest, AxesAndPlanesSeenEdgeOnDoNotThrowTheObjectAway) {
+  gizmo.SetOrigin(100, 100, Map({1, 0, 0}, {0, -1, 0}, {0.01f, 0.02f, 0}));
+  ExpectNear(Drag({100, 100}, {10, 10}), {5, 0, 0}, "the origin takes the x line");
+  gizmo.SetPoints(kDepthLayout);
+  ExpectNear(Drag({80, 80}, {10, 10}), {0, 0, 0}, "z line");
+  ExpectNear(Drag({127, 91}, {10, 10}), {5, 0, 0}, "x-z handle");
+  ScreenMap none = Map({1, 0, 0}, {0, -1, 0}, {-0.5f, 0.5f, 0});
+  none.pixelsPerUnit = 0;
+  gizmo.SetOrigin(100, 100, none);
+  ExpectNear(Drag({140, 100}, {10, 0}), {0, 0, 0}, "no picture");
+}
+
 TEST_F(UAxisMoveTest, HoverHighlightsTheLineOrTheWholePlaneHandle) {
+  // A plain move is hit-tested 5 pixels above and left of the pointer.
   gizmo.OnMouseMove(0, 150 + 5, 100 + 5);
   EXPECT_EQ(gizmo.GetColour(0), kYellow);
   EXPECT_EQ(gizmo.GetColour(1), kGreen);
@@ -128,35 +181,42 @@ TEST_F(UAxisMoveTest, WithoutADeviceNothingIsDrawnAndAnyPointGivesValidPixels) {
   fresh.Init(nullptr, 200, 200, 80);
   UAxisDisplay triad;
   triad.Init(nullptr, 40, 260, 40);
-  Matrix view;
-  view.Scaling(1, 1, 1);
+  ScreenMap map;
+  map.turn.Scaling(1, 1, 1);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float points[][2] = {{nan, nan}, {1e30f, -1e30f}, {-std::numeric_limits<float>::infinity(), 5}};
   for (const auto& p : points) {
-    fresh.SetOrigin(p[0], p[1], view);
+    fresh.SetOrigin(p[0], p[1], map);
     fresh.Render();
     EXPECT_LE(std::abs(fresh.GetOrigin().x), 1000000);
   }
-  view.m[0][0] = nan;
-  triad.Update(view);
+  map.turn.m[0][0] = nan;
+  triad.Update(map.turn);
   triad.Render();
-  fresh.Update(view);
+  fresh.Update(map);
   const auto texts = boxes.texts();
   for (const std::string& text : texts) EXPECT_EQ(text.find("CriticalFailure"), std::string::npos);
 }
 
-TEST(UAxisMovePlacement, TheAxesArePlacedThroughTheTurnedViewWithYAlongItsNegativeSide) {
+// At the middle of a view the axes are drawn as the view is turned, 80 pixels for a step across
+// the line of sight; the world's y axis is drawn along its negative side.
+TEST(UAxisMovePlacement, TheAxesArePlacedAsTheViewPicturesThemWithYAlongItsNegativeSide) {
   UAxisMove gizmo;
-  Matrix view;
+  Matrix view, proj;
   view.Scaling(1, 1, 1);
+  gfx::Matrix fov;
+  gfxutil::MatrixPerspectiveFovLH(&fov, 0.785398f, 1.0f, 1.0f, 400.0f);
+  proj = Matrix(fov);
   gizmo.Init(nullptr, 200, 200, 80);
-  gizmo.SetOrigin(150.7f, 90.2f, view);
+  gizmo.SetOrigin(150.7f, 90.2f, ScreenMap::At(Vector3(0, 0, 50), view, proj, 300, 300));
   EXPECT_EQ(gizmo.GetPoint(0).x, 150);
   EXPECT_EQ(gizmo.GetPoint(0).y, 90);
   EXPECT_EQ(gizmo.GetPoint(1).x, 230);  // x end: 80 to the right
   EXPECT_EQ(gizmo.GetPoint(1).y, 90);
   EXPECT_EQ(gizmo.GetPoint(2).x, 150);  // y end: the world's -y, drawn down the screen
-  EXPECT_EQ(gizmo.GetPoint(2).y, 169);
+  EXPECT_EQ(gizmo.GetPoint(2).y, 170);
+  EXPECT_EQ(gizmo.GetPoint(3).x, 150);  // z end: along the line of sight, a point
+  EXPECT_EQ(gizmo.GetPoint(3).y, 90);
   EXPECT_EQ(gizmo.GetPoint(4).x, 186);  // x mid at 0.45
 }
 

@@ -100,19 +100,17 @@ TEST_F(XYZControlTest, InformationLinesShowTheObjectAndACopyOfItsBox) {
   struct Case {
     const char* name;
     bool withBox;
-    const char* lines[3];
+    const char* lines[XYZControl::kInfoLines];
   };
   const Case cases[] = {
       {"brush",
        true,
-       {"ObjectName:      brush ObjectType:  CSGObject",
-        "Position:  1.000, -2.500,  0.000     Rotation:  0.000,  1.571,  0.000",
-        "Scale:     1.000,  2.000,  3.000     AABBSize:  2.000,  4.000,  6.000"}},
+       {"ObjectName:      brush", "ObjectType:  CSGObject", "Position:  1.000, -2.500,  0.000",
+        "Rotation:  0.000,  1.571,  0.000", "Scale:     1.000,  2.000,  3.000", "AABBSize:  2.000,  4.000,  6.000"}},
       {"a name longer than ten characters",
        false,
-       {"ObjectName: a name longer than ten characters ObjectType:  CSGObject",
-        "Position:  1.000, -2.500,  0.000     Rotation:  0.000,  1.571,  0.000",
-        "Scale:     1.000,  2.000,  3.000     AABBSize:  0.000,  0.000,  0.000"}},
+       {"ObjectName: a name longer than ten characters", "ObjectType:  CSGObject", "Position:  1.000, -2.500,  0.000",
+        "Rotation:  0.000,  1.571,  0.000", "Scale:     1.000,  2.000,  3.000", "AABBSize:  0.000,  0.000,  0.000"}},
   };
   for (const Case& c : cases) {
     {
@@ -123,16 +121,17 @@ TEST_F(XYZControlTest, InformationLinesShowTheObjectAndACopyOfItsBox) {
       theStatusLine.SetObjectInfo(c.name, "CSGObject", Vector3(1, -2.5f, 0), Vector3(0, 1.5708f, 0),
                                   Vector3(1, 2, 3), c.withBox ? box.get() : nullptr);
     }
-    char lines[3][XYZControl::kInfoSize];
+    char lines[XYZControl::kInfoLines][XYZControl::kInfoSize];
     theStatusLine.FormatInfoLines(lines);
-    for (int i = 0; i < 3; ++i) EXPECT_STREQ(lines[i], c.lines[i]) << c.name;
+    for (int i = 0; i < XYZControl::kInfoLines; ++i) EXPECT_STREQ(lines[i], c.lines[i]) << c.name;
   }
   const std::string huge(300, 'n');
   theStatusLine.SetObjectInfo(huge.c_str(), huge.c_str(), Vector3(1e30f, 0, 0), Vector3(0, 0, 0), Vector3(0, 0, 0),
                               nullptr);
-  char lines[3][XYZControl::kInfoSize];
+  char lines[XYZControl::kInfoLines][XYZControl::kInfoSize];
   theStatusLine.FormatInfoLines(lines);
   EXPECT_EQ(std::string(lines[0]).size(), XYZControl::kInfoSize - 1u);
+  EXPECT_EQ(std::string(lines[1]).size(), XYZControl::kInfoSize - 1u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using namespace panel_test;
 
 // Fills a panel the way scene objects do: a name, toggles, actions and numbers.
 void FillLikeAnObject(ScrollView& panel, void* owner) {
-  const ui::Rect rect(0, 0, 110, 20);
+  const ui::Rect rect = kRowRect;
   panel.AddRollOut("Name of Object");
   panel.SetControlText(panel.AddControl(PANEL_EDITBOX, &Record, rect, owner), "Box01");
   panel.AddRollOut("Brush Options");

@@ -9,6 +9,9 @@
 
 namespace panel_test {
 
+// The size of the editor's object rows; the panel centres them in its 180-pixel column.
+constexpr ui::Rect kRowRect(0, 0, 140, 20);
+
 // One callback call of a panel row.
 struct Call {
   bool nullText;
@@ -38,7 +41,7 @@ class PanelFixture : public ::testing::Test {
     top.ShowWindow(ui::SW_SHOW);
     ASSERT_TRUE(panel.Create(ui::Rect(0, 0, 200, 500), ui::Size{300, 1000}, &top));
   }
-  int Add(PanelControlKind kind) { return panel.AddControl(kind, &Record, ui::Rect(0, 0, 110, 20), &userData); }
+  int Add(PanelControlKind kind) { return panel.AddControl(kind, &Record, kRowRect, &userData); }
   // The control's top in the panel's client area.
   int TopOf(int row) { return panel.GetRow(row).control->GetRectInParent().top; }
 

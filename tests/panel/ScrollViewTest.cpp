@@ -46,8 +46,8 @@ TEST_F(PanelFixture, GroupsStackHeadersAndControlsAndToggleOnHeaderClicks) {
   EXPECT_EQ(groups[0]->rect.Height(), 86);
   EXPECT_EQ(groups[1]->y, 106);
   EXPECT_EQ(TopOf(c), 132);
-  EXPECT_EQ(panel.GetRow(a).control->GetRectInParent().left, 35);
-  EXPECT_EQ(panel.GetRow(a).control->GetRectInParent().right, 145);
+  EXPECT_EQ(panel.GetRow(a).control->GetRectInParent().left, 20);
+  EXPECT_EQ(panel.GetRow(a).control->GetRectInParent().right, 160);
   EXPECT_EQ(panel.GetRollOut()->GetTotalHeight(), 106 + 56);
 
   // Header borders and points beside the 158-pixel strip toggle nothing.
@@ -122,7 +122,7 @@ TEST(PanelGlobal, CheckBoxCleared_ByItsCallbackStaysClear) {
   ASSERT_TRUE(top.Create("top", ui::WS_OVERLAPPED, ui::Rect(0, 0, 300, 600), nullptr, 0));
   ASSERT_TRUE(thePropertyPanel.Create(ui::Rect(0, 0, 200, 500), ui::Size{300, 1000}, &top));
   thePropertyPanel.AddRollOut("Toggle");
-  const int row = thePropertyPanel.AddControl(PANEL_CHECKBOX, &ClearBox, ui::Rect(0, 0, 110, 20), nullptr);
+  const int row = thePropertyPanel.AddControl(PANEL_CHECKBOX, &ClearBox, kRowRect, nullptr);
   auto* box = static_cast<RLCButton*>(thePropertyPanel.GetRow(row).control);
   box->Click();
   EXPECT_EQ(box->GetCheck(), 0);
@@ -143,7 +143,7 @@ TEST_F(PanelFixture, ACallbackMayClearThePanelUnderTheNotifyingControl) {
   auto fill = [&](PanelControlKind kind) {
     panel.Clear();
     panel.AddRollOut("Object");
-    const int row = panel.AddControl(kind, &ClearPanel, ui::Rect(0, 0, 110, 20), nullptr);
+    const int row = panel.AddControl(kind, &ClearPanel, kRowRect, nullptr);
     return panel.GetRow(row).control;
   };
   static_cast<RLButton*>(fill(PANEL_BUTTON))->Click();

@@ -37,8 +37,9 @@ TEST_F(SpinEditTest, StartsAtZeroAndMeasures130By18) {
   EXPECT_EQ(spin->GetText(), " 0.000");
   EXPECT_EQ(spin->GetCaption(), "U Scale");
   EXPECT_EQ(spin->GetWindowRect(), ui::Rect(0, 0, 130, 18));
-  EXPECT_EQ(spin->GetEdit().GetRectInParent(), ui::Rect(50, 0, 94, 18));
-  EXPECT_EQ(spin->GetSpin().GetRectInParent(), ui::Rect(94, 0, 110, 18));
+  // The caption's room reaches x 62, the edit is 44 wide and the arrows 16.
+  EXPECT_EQ(spin->GetEdit().GetRectInParent(), ui::Rect(62, 0, 106, 18));
+  EXPECT_EQ(spin->GetSpin().GetRectInParent(), ui::Rect(106, 0, 122, 18));
   SpinEditBox right;
   ASSERT_TRUE(right.Create("Red", 200, 0, 0, 255, 255, SpinEditBox::RIGHT_ALIGNED, &panel, 7));
   EXPECT_EQ(right.GetWindowRect(), ui::Rect(200 - 80 - 15 - 4, 0, 200, 18));

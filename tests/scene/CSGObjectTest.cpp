@@ -231,12 +231,27 @@ TEST(CSGObject, PickingWithAndWithoutTheMark) {
   brush->SetPickMark();
   ASSERT_TRUE(brush->IntersectRay(origin, along, &hit));
   EXPECT_FLOAT_EQ(hit.z, 2.0f);  // the nearest
-  EXPECT_EQ(brush->GetSelectedPolygon(), 1);
   EXPECT_FALSE(brush->HasPickMark());
+  // The polygon chosen becomes the selected one only for a selected brush that adopts it.
+  EXPECT_EQ(brush->GetSelectedPolygon(), -1);
+  brush->AdoptPick();
+  EXPECT_EQ(brush->GetSelectedPolygon(), -1);
+  brush->Select(false);
+  brush->AdoptPick();
+  EXPECT_EQ(brush->GetSelectedPolygon(), 1);
+  // An unmarked test chooses nothing.
+  ASSERT_TRUE(brush->IntersectRay(Vector3(0.2f, 0.3f, -20), along, &hit));
+  brush->AdoptPick();
+  EXPECT_EQ(brush->GetSelectedPolygon(), 1);
 
-  // With the mark, hits behind the origin do not count.
+  // With the mark, hits behind the origin do not count: nothing is chosen.
   brush->SetPickMark();
   EXPECT_FALSE(brush->IntersectRay(Vector3(0.2f, 0.3f, 10), along, &hit));
+  brush->AdoptPick();
+  EXPECT_EQ(brush->GetSelectedPolygon(), -1);
+  // Deselecting drops the mark.
+  brush->SelectPolygon(1, 0);
+  brush->Deselect(false);
   EXPECT_EQ(brush->GetSelectedPolygon(), -1);
 
   // Hidden polygons are never hit; a second toggle shows them again.
@@ -256,6 +271,8 @@ TEST(CSGObject, AStraightDownRayPicksWithTheMark) {
   brush->SetPickMark();
   ASSERT_TRUE(brush->IntersectRay(Vector3(0.3f, 10, 0.1f), Vector3(0, -1, 0), &hit));
   EXPECT_FLOAT_EQ(hit.y, 3.0f);
+  brush->Select(false);
+  brush->AdoptPick();
   EXPECT_EQ(brush->GetSelectedPolygon(), 1);
 }
 

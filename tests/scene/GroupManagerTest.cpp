@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/AssertionRecorder.h"
 
 namespace {
 
@@ -248,6 +250,37 @@ TEST_F(GroupManagerTest, RestoredTableNamesOnlyObjectsOfTheScene) {
     if (i != a->GetGroupEntry()) EXPECT_EQ(theGroupManager.Node(i)->object, nullptr) << i;
   delete snapshot;
   ExpectSound();
+}
+
+// A restored table names every object of the scene by an entry of its own before it is checked:
+// an object on an entry that is free in the table takes that very entry off the free list, and
+// one whose entry is a group in the table gets a fresh entry instead of joining the group.
+TEST_F(GroupManagerTest, RestoredTableGivesEveryObjectOfTheSceneAnEntryOfItsOwn) {
+  testing_support::AssertionRecorder assertions;
+  CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
+  CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(12, 2, 2));
+  GroupTable ungrouped, grouped;
+  theGroupManager.CopyTo(&ungrouped);
+  theGroupManager.CreateGroup({a, b});
+  int group = a->GetGroupEntry();
+  std::list<BaseObject*> members;
+  theGroupManager.GetGroupMembers(members, &group);
+  CSGObject* c = AddBrush(Vector3(20, 0, 0), Vector3(22, 2, 2));
+  const int entryOfC = c->GetGroupEntry();
+  theGroupManager.CopyTo(&grouped);
+
+  theGroupManager.RestoreFrom(ungrouped);
+  EXPECT_EQ(c->GetGroupEntry(), entryOfC);  // free in the table: taken again
+  ExpectSound("ungrouped");
+  CSGObject* d = AddBrush(Vector3(30, 0, 0), Vector3(32, 2, 2));
+  ASSERT_EQ(d->GetGroupEntry(), group);  // the group's entry is free now
+  theGroupManager.RestoreFrom(grouped);
+  EXPECT_NE(d->GetGroupEntry(), group);
+  EXPECT_EQ(Members(a).size(), 2u);
+  EXPECT_EQ(Members(d).size(), 1u);
+  EXPECT_EQ(c->GetGroupEntry(), entryOfC);
+  ExpectSound("grouped");
+  EXPECT_EQ(assertions.failures, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "scene/SLManager.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -139,25 +141,16 @@ std::string WithLongerObjectRecords(const std::string& file, int* lengthened) {
   return out + file.substr(at);
 }
 
-// Objects whose records hold more than they read are kept, each reported once, and save as
-// they were; the waypoints stand in the route table at their indices.
-TEST_F(SLManagerTest, ObjectsOfRecordsWithBytesLeftOverAreKept) {
-  PlaceEveryKind();
-  const std::vector<std::string> names = Names();
-  const std::string saved = SavedBytes("all.map");
-  int lengthened = 0;
-  Write("longer.map", WithLongerObjectRecords(saved, &lengthened));
-  EXPECT_EQ(lengthened, 5);
-  boxes.clear();
-  theSLManager.Load(Path("longer.map").c_str());
+// The project's sample scene reads cleanly: every object stands in the scene, with no message.
+TEST_F(SLManagerTest, TheSampleSceneLoadsWithoutAMessage) {
+  for (const char* model : {"lightbulb.j", "startingpoint.j", "WayPoint.j"}) model_fixture::CopyAssetModel(model);
+  std::ifstream in(std::string(PROJECT_ASSETS_DIR) + "/c/Pelloq/Dravik/Sample.map", std::ios::binary);
+  Write("Sample.map", std::string(std::istreambuf_iterator<char>(in), {}));
+  theSLManager.Load(Path("Sample.map").c_str());
   ExpectSound("load");
-  EXPECT_EQ(Names(), names);
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>(lengthened, "A record of the map is longer than its object; "
-                                                                   "the rest of it was skipped"));
-  ASSERT_EQ(WayPointObject::wayPointCount, 2);
-  EXPECT_EQ(WayPointObject::wayPointTable[0]->GetPosition().x, 30);
-  EXPECT_EQ(WayPointObject::wayPointTable[1]->GetPosition().x, 40);
-  EXPECT_EQ(SavedBytes("again.map"), saved);
+  EXPECT_TRUE(boxes.texts().empty()) << boxes.texts()[0];
+  EXPECT_GT(SceneCount(), 1);
+  EXPECT_GT(WayPointObject::wayPointCount, 1);
 }
 
 // With no device (a failed device creation, a tool) the objects get their boxes from their
@@ -179,21 +172,112 @@ TEST_F(SLManagerTest, ASceneLoadedWithoutADeviceKeepsEveryObject) {
   Services::Install(&services);
 }
 
+// Everything of the open scene that a load may change, as text: each object of the octree
+// with its record, the group table entry by entry (object pointers included), the undo ring
+// level by level, the waypoint table and the counters that name new objects and brushes.
+std::string SceneState() {
+  std::string out;
+  char line[256];
+  theOctTree.BeginIteration();
+  BaseObject* object;
+  while (theOctTree.GetNextObject(&object)) {
+    RecordWriter record;
+    if (object->IsSceneObject()) object->Save(record);
+    std::snprintf(line, sizeof line, "object %p %s ", static_cast<void*>(object), object->GetTypeName());
+    out += line;
+    for (unsigned char c : record.Bytes()) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+    out += '\n';
+  }
+  std::snprintf(line, sizeof line, "groups used %d capacity %d free %d counter %d\n", theGroupManager.Used(),
+                theGroupManager.Capacity(), theGroupManager.FreeHead(), GroupManager::groupCounter);
+  out += line;
+  for (int i = 0; i < theGroupManager.Capacity(); ++i) {
+    const GroupNode& n = *theGroupManager.Node(i);
+    std::snprintf(line, sizeof line, "entry %d %p %d %d %d %d %d %d %d '%s'\n", i, static_cast<void*>(n.object), n.inUse,
+                  n.nextFree, n.parent, n.nextSibling, n.firstChild, n.visitStamp, n.markStamp, n.name);
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "undo newest %d oldest %d current %d\n", theUndoManager.Newest(),
+                theUndoManager.Oldest(), theUndoManager.Current());
+  out += line;
+  const auto list = [&](const char* what, const std::list<BaseObject*>& objects) {
+    out += what;
+    for (BaseObject* o : objects) std::snprintf(line, sizeof line, " %p", static_cast<void*>(o)), out += line;
+    out += '\n';
+  };
+  for (int i = 0; i < UndoManager::kLevels; ++i) {
+    const UndoLevel& level = theUndoManager.Level(i);
+    std::snprintf(line, sizeof line, "level %d count %d group %d", i, level.count, level.groupId);
+    list(line, level.live);
+    for (int k = 0; k < UndoManager::kStates; ++k)
+      if (!level.snapshots[k].empty()) list("  state", level.snapshots[k]);
+  }
+  std::snprintf(line, sizeof line, "waypoints %d colour %08x objects %d brushes %d\n", WayPointObject::wayPointCount,
+                WayPointObject::pathColour, BaseObject::objectCounter, CSGObject::nextBrushId);
+  out += line;
+  for (int i = 0; i < WayPointObject::kMaxWayPoints; ++i)
+    if (WayPointObject::wayPointTable[i])
+      std::snprintf(line, sizeof line, " %d %p", i, static_cast<void*>(WayPointObject::wayPointTable[i])), out += line;
+  return out;
+}
+
+// Where each record of a scene file starts, and its type.
+struct RecordPlace {
+  size_t start;
+  uint16_t type;
+};
+
+std::vector<RecordPlace> RecordPlaces(const std::string& file) {
+  std::vector<RecordPlace> places;
+  size_t at = 6;
+  while (at + 2 <= file.size()) {
+    const uint16_t type = static_cast<uint16_t>(static_cast<unsigned char>(file[at]) | file[at + 1] << 8);
+    places.push_back({at, type});
+    if (type == 2) {
+      at += 2;
+      continue;
+    }
+    uint32_t length;
+    std::memcpy(&length, &file[at + 2], 4);
+    at += length;
+  }
+  return places;
+}
+
+// A scene file of every kind of object, and an open scene with an undo history that differs
+// from it.
 class MalformedFileTest : public SLManagerTest {
  protected:
   void SetUp() override {
     SLManagerTest::SetUp();
-    CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
-    CSGObject* b = AddBrush(Vector3(10, 0, 0), Vector3(14, 4, 4));
-    theGroupManager.CreateGroup({a, b});
+    PlaceEveryKind();
     good = SavedBytes("good.map");
-    groupSection = good.find(std::string("\x02\x00\x03\x00", 4)) + 2;
-    firstRecordEnd = 6 + Length(6);
+    const std::vector<RecordPlace> places = RecordPlaces(good);
+    for (size_t i = 0; i < places.size(); ++i) {
+      if (places[i].type == 2) groupSection = places[i].start + 2;
+      if (places[i].type == 6) light = places[i].start, lightRecord = "record " + std::to_string(i + 1);
+      if (places[i].type == 4 && !brush) brush = places[i].start;
+      if (places[i].type == 5) textureSection = places[i].start;
+    }
+    CSGObject* placed = PlaceBrush(Vector3(-40, 0, -40), Vector3(-36, 4, -36));
+    MoveGroup(placed, Vector3(0, 2, 0));
+    DeleteGroup(PlaceBrush(Vector3(40, 0, 40), Vector3(44, 4, 44)));
   }
   uint32_t Length(size_t recordStart) const {
     uint32_t length;
     std::memcpy(&length, &good[recordStart + 2], 4);
     return length;
+  }
+  // The good file with the 32-bit value at `at` replaced.
+  std::string WithU32(size_t at, uint32_t value) const {
+    std::string bytes = good;
+    std::memcpy(&bytes[at], &value, 4);
+    return bytes;
+  }
+  std::string WithByte(size_t at, char value) const {
+    std::string bytes = good;
+    bytes[at] = value;
+    return bytes;
   }
   // Loads bytes as a file and returns the boxes shown; the file stays as it was.
   std::vector<std::string> LoadBytes(const std::string& bytes) {
@@ -207,7 +291,10 @@ class MalformedFileTest : public SLManagerTest {
 
   std::string good;
   size_t groupSection = 0;
-  size_t firstRecordEnd = 0;
+  size_t textureSection = 0;
+  size_t light = 0;
+  std::string lightRecord;
+  size_t brush = 0;  // the first brush, one of a group of two
 };
 
 TEST_F(MalformedFileTest, FilesThatAreNotSceneFilesChangeNothing) {
@@ -221,87 +308,104 @@ TEST_F(MalformedFileTest, FilesThatAreNotSceneFilesChangeNothing) {
       {"version 0.02", version002 + good.substr(6), "This map file is not the correct version, aborting"},
       {"empty", "", "This is not map file abort open"},
       {"three bytes", good.substr(0, 3), "This map file is not the correct version, aborting"},
+      {"a text file", "Tindercap 0.01\nCube {\n  Geometry {\n    3;\n", "This is not map file abort open"},
   };
-  const int level = theUndoManager.Current();
+  const std::string before = SceneState();
   for (const auto& c : cases) {
     EXPECT_EQ(LoadBytes(c.bytes), std::vector<std::string>{c.message}) << c.what;
-    EXPECT_EQ(SceneCount(), 2) << c.what;
-    EXPECT_EQ(theUndoManager.Current(), level) << c.what;
+    EXPECT_EQ(SceneState(), before) << c.what;
   }
 }
 
-TEST_F(MalformedFileTest, DamagedRecordsKeepWhatWasReadBeforeThem) {
-  const std::string noGroups = "Big problem could not load the group manager info from open map";
-  std::string badLinks = good;
-  // The first entry's parent points past the pool.
-  const int32_t outside = 500;
-  std::memcpy(&badLinks[groupSection + 26 + 4], &outside, 4);
-  const std::string textureSection = good.substr(good.size() - 10);
+// A damaged scene file is read whole before anything changes: the open scene, its group table
+// and its undo ring stay bit for bit as they were, and one message names the file and what is
+// wrong with it.
+TEST_F(MalformedFileTest, DamagedFilesChangeNothingAndAreReportedOnce) {
+  const std::string head = "The map file c:\\maps\\bad.map is damaged and was not opened: ";
+  const size_t lightName = light + 6 + std::strlen(&good[light + 6]);
+  int lengthened = 0;
+  CSGObject* far = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
+  theOctTree.RemoveObject(far);
+  far->SetPosition(Vector3(500, 0, 0), false);
+  RecordWriter farRecord;
+  far->Save(farRecord);
+  delete far;
+  std::string longBrush = good.substr(brush, Length(brush)) + "abcd";
+  const uint32_t longBrushLength = static_cast<uint32_t>(longBrush.size());
+  std::memcpy(&longBrush[2], &longBrushLength, 4);
   const struct {
     const char* what;
     std::string bytes;
-    int objects;
-    std::vector<std::string> messages;
+    std::string reason;  // empty: any damage of the record the change reaches
   } cases[] = {
-      {"truncated in the second record", good.substr(0, firstRecordEnd + 20), 1, {noGroups}},
-      {"no closing tag", good.substr(0, groupSection - 2), 2, {noGroups}},
-      {"texture section before the group section",
-       good.substr(0, groupSection) + textureSection + good.substr(groupSection, good.size() - 10 - groupSection), 2,
-       {noGroups}},
-      {"bad group links", badLinks, 2, {noGroups}},
-      {"no texture section", good.substr(0, good.size() - 10), 2,
-       {"Big problem could not load the texture manager info from open map"}},
+      {"cut after 20 bytes", good.substr(0, 20), "the file ends inside record 1"},
+      {"cut in the middle", good.substr(0, good.size() / 2), ""},
+      {"cut inside the light", good.substr(0, light + 40), "the file ends inside " + lightRecord},
+      {"cut before the closing tag", good.substr(0, groupSection - 2), "the file ends before its group table"},
+      {"cut after the closing tag", good.substr(0, groupSection), "the file ends before its group table"},
+      {"cut inside the group table", good.substr(0, groupSection + 40), "the file ends inside its group table"},
+      {"cut before the texture table", good.substr(0, textureSection), "the file ends before its texture table"},
+      {"cut inside the texture table", good.substr(0, good.size() - 2), "the file ends inside its texture table"},
+      {"the light's x flipped to not a number", WithByte(lightName + 1 + 12 + 3, '\x7F'),
+       lightRecord + " (a light) lies outside the octree"},
+      {"the light's name runs on", WithByte(lightName, 'A'), ""},
+      {"the first length flipped", WithByte(8, static_cast<char>(good[8] ^ 0x04)), ""},
+      {"the closing tag flipped", WithByte(groupSection - 2, '\x03'), ""},
+      {"a group link out of the table", WithU32(groupSection + 6 + 20 + 4, 500), "its group table is damaged"},
+      {"the texture count flipped", WithByte(textureSection + 6, '\x41'), "its texture table is damaged"},
+      {"every object record four bytes longer", WithLongerObjectRecords(good, &lengthened),
+       lightRecord + " (a light) holds more than a light"},
+      {"a brush record four bytes longer", good.substr(0, 6) + longBrush + good.substr(6),
+       "record 1 (a brush) is damaged"},
+      {"a record four bytes shorter", WithU32(light + 2, Length(light) - 4), ""},
+      {"a record length below its head", WithU32(6 + 2, 3), "record 1 has a wrong length"},
+      {"a record length past the end", WithU32(light + 2, 0x7FFFFFFF), "the file ends inside " + lightRecord},
+      {"a group table four bytes longer", WithU32(groupSection + 2, Length(groupSection) + 4),
+       "its group table is damaged"},
+      {"an object outside the octree", good.substr(0, 6) + farRecord.Bytes() + good.substr(6),
+       "record 1 (a brush) lies outside the octree"},
   };
+  const std::string before = SceneState();
   for (const auto& c : cases) {
-    EXPECT_EQ(LoadBytes(c.bytes), c.messages) << c.what;
-    EXPECT_EQ(SceneCount(), c.objects) << c.what;
+    const std::vector<std::string> messages = LoadBytes(c.bytes);
+    ASSERT_EQ(messages.size(), 1u) << c.what << ": " << (messages.empty() ? "" : messages[0]);
+    if (!c.reason.empty())
+      EXPECT_EQ(messages[0], head + c.reason + ".") << c.what;
+    else
+      EXPECT_EQ(messages[0].substr(0, head.size()), head) << c.what << ": " << messages[0];
+    EXPECT_EQ(SceneState(), before) << c.what;
   }
+  // The good file still loads, and replaces the scene and its history.
+  EXPECT_TRUE(LoadBytes(good).empty());
+  EXPECT_EQ(SavedBytes("again.map"), good);
+  EXPECT_EQ(theUndoManager.Newest(), 0);
 }
 
-TEST_F(MalformedFileTest, UnknownAndMisfitRecordsAreSkippedByTheirLength) {
-  const std::string first = good.substr(6, firstRecordEnd - 6);
-  const std::string rest = good.substr(6);
+TEST_F(MalformedFileTest, UnknownRecordsAreSkippedByTheirLength) {
   RecordWriter unknown;
   unknown.EndRecord(unknown.BeginRecord(9));
-  // A brush record claiming four bytes more than its body holds: its polygons must fill it.
-  std::string longer = first + "abcd";
-  const uint32_t length = static_cast<uint32_t>(longer.size());
-  std::memcpy(&longer[2], &length, 4);
-  EXPECT_TRUE(LoadBytes(good.substr(0, 6) + unknown.Bytes() + rest).empty());
-  EXPECT_EQ(SceneCount(), 2);
-  EXPECT_EQ(LoadBytes(good.substr(0, 6) + longer + rest),
-            std::vector<std::string>{"A damaged brush record was skipped"});
-  EXPECT_EQ(SceneCount(), 2);
+  EXPECT_TRUE(LoadBytes(good.substr(0, 6) + unknown.Bytes() + good.substr(6)).empty());
+  EXPECT_EQ(SavedBytes("again.map"), good);
 }
 
 TEST_F(MalformedFileTest, RecordNamingAGroupEntryGetsAnEntryOfItsOwn) {
   theSLManager.Load(Path("good.map").c_str());
+  const size_t objects = static_cast<size_t>(SceneCount());
+  // The first brush's entry (at body offset name + 49) names its group instead.
+  const size_t entryAt = brush + 6 + std::strlen(&good[brush + 6]) + 1 + 48;
+  BaseObject* first = nullptr;
   theOctTree.BeginIteration();
-  BaseObject* first;
-  ASSERT_TRUE(theOctTree.GetNextObject(&first));
+  for (BaseObject* object; theOctTree.GetNextObject(&object);)
+    if (object->GetGroupEntry() == static_cast<unsigned char>(good[entryAt])) first = object;
+  ASSERT_NE(first, nullptr);
   int group = first->GetGroupEntry();
   std::list<BaseObject*> members;
   theGroupManager.GetGroupMembers(members, &group);
   ASSERT_NE(group, first->GetGroupEntry());
-  // The first record's entry (at body offset name + 49) names the group instead.
   std::string bytes = good;
-  const size_t entryAt = 6 + 6 + std::strlen(&good[12]) + 1 + 48;
-  ASSERT_EQ(static_cast<unsigned char>(bytes[entryAt]), first->GetGroupEntry());
   bytes[entryAt] = static_cast<char>(group);
   EXPECT_TRUE(LoadBytes(bytes).empty());
-  EXPECT_EQ(SceneCount(), 2);
-}
-
-TEST_F(MalformedFileTest, ObjectTheOctreeRefusesIsReportedAndDropped) {
-  CSGObject* far = AddBrush(Vector3(0, 0, 0), Vector3(4, 4, 4));
-  theOctTree.RemoveObject(far);
-  far->SetPosition(Vector3(500, 0, 0), false);
-  RecordWriter record;
-  far->Save(record);
-  delete far;
-  EXPECT_EQ(LoadBytes(good.substr(0, 6) + record.Bytes() + good.substr(6)),
-            std::vector<std::string>{"Unable to add object into octtree"});
-  EXPECT_EQ(SceneCount(), 2);
+  EXPECT_EQ(static_cast<size_t>(SceneCount()), objects);
 }
 
 TEST_F(SLManagerTest, EntriesOfObjectsHeldForUndoAreFreedByTheLoadSoTheTableStopsGrowing) {

@@ -26,11 +26,11 @@ namespace {
 constexpr const char* kScenePath = "c:\\Pelloq\\Dravik\\Sample.map";
 constexpr int kCarve = 0, kUnion = 1;
 
-// The block 198 x 44 x 124 less two rooms 96 x 40 x 120 and the doorway 2 x 30 x 50 through
+// The block 198 x 42 x 124 less two open rooms 96 x 40 x 120 and the doorway 2 x 30 x 50 through
 // the wall between them, plus the platform 25 x 2 x 40 and the wedge 15 long, 2 high and 12
 // wide standing on the floor.
 constexpr double kRoomsVolume =
-    198.0 * 44 * 124 - 2 * 96.0 * 40 * 120 - 2.0 * 30 * 50 + 25.0 * 2 * 40 + 15.0 * 2 / 2 * 12;
+    198.0 * 42 * 124 - 2 * 96.0 * 40 * 120 - 2.0 * 30 * 50 + 25.0 * 2 * 40 + 15.0 * 2 / 2 * 12;
 
 class SampleSceneTest : public SceneFixture {
  protected:
@@ -87,7 +87,7 @@ TEST_F(SampleSceneTest, EveryBrushIsAClosedSolidFacingOut) {
   EXPECT_EQ(brushes, 1);
 }
 
-// A box 4 on a side half into each wall, the floor and the ceiling of both rooms, through
+// A box 4 on a side half into each wall and the floor of both rooms, through
 // the wall between them, and over the platform's edge (half of it then in the platform and
 // the floor under it). Carving takes the half inside, uniting adds the half outside, and
 // undoing brings the rooms back as they were.
@@ -99,7 +99,7 @@ TEST_F(SampleSceneTest, CarveAndUnionOfABoxOnAnyWallChangeTheSolidByTheBoxsShare
       {"room A's west wall", {-97, 20, 0}},   {"room B's east wall", {97, 20, 10}},
       {"room A's back wall", {-40, 20, -60}}, {"room B's front wall", {40, 20, 60}},
       {"the wall between", {0, 35, 40}},      {"room A's floor", {-40, 0, 20}},
-      {"room B's ceiling", {40, 40, -30}},    {"the platform's east edge", {70, 1, 0}},
+      {"room A's front wall", {-40, 20, 60}},    {"the platform's east edge", {70, 1, 0}},
   };
   const Vector3 half(2, 2, 2);
   for (const auto& wall : walls) {

@@ -113,21 +113,27 @@ std::vector<std::string> ChainRecords() {
   return records;
 }
 
-std::unique_ptr<WayPointObject> LoadRecord(const std::string& record) {
+// A waypoint read from its record and entered into the table as a scene load enters it.
+std::unique_ptr<WayPointObject> LoadRecord(const std::string& record, bool enter = true) {
   RecordReader in(record.data() + 6, record.size() - 6);
   auto waypoint = std::make_unique<WayPointObject>();
   EXPECT_TRUE(waypoint->Load(in));
+  if (enter) waypoint->EnterTableAsLoaded();
   return waypoint;
 }
 
 }  // namespace
 
+// Reading a record enters nothing; entering puts each waypoint at its saved index, whatever
+// the order.
 TEST_F(WayPointObjectTest, RecordsLoadInAnyOrder) {
   const std::vector<std::string> records = ChainRecords();
   ASSERT_EQ(WayPointObject::wayPointCount, 0);
-  auto two = LoadRecord(records[2]);
-  auto zero = LoadRecord(records[0]);
-  auto one = LoadRecord(records[1]);
+  auto two = LoadRecord(records[2], false);
+  auto zero = LoadRecord(records[0], false);
+  auto one = LoadRecord(records[1], false);
+  EXPECT_EQ(WayPointObject::wayPointCount, 0);
+  for (WayPointObject* waypoint : {two.get(), zero.get(), one.get()}) waypoint->EnterTableAsLoaded();
   EXPECT_EQ(WayPointObject::wayPointCount, 3);
   EXPECT_EQ(WayPointObject::wayPointTable[0], zero.get());
   EXPECT_EQ(WayPointObject::wayPointTable[1], one.get());

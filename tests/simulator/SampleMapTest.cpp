@@ -114,7 +114,8 @@ TEST_F(SampleMapTest, TheCommittedExportReadsBackAsTheSceneDescribesIt) {
 namespace {
 
 // Draws the sample map as seen from `eye`, saves the view under `name` and answers the
-// number of pixels left at the background colour and of distinct 4-bit colours.
+// number of pixels of the picture's lower half left at the background colour (the rooms are
+// open to the sky above their walls) and of distinct 4-bit colours.
 std::pair<int, int> DrawAndSave(SimInterface& world, const Vector3& eye, const Vector3& at, const std::string& name) {
   const scene_objects::Window& window = scene_objects::DrawView(world.GetDevice(), eye, at, [&] {
     world.GetDevice()->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
@@ -128,8 +129,9 @@ std::pair<int, int> DrawAndSave(SimInterface& world, const Vector3& eye, const V
   tools::WriteHostFile(std::string(TEST_OUTPUT_DIR) + "/" + name, tools::EncodePng(image, false));
   int background = 0, distinct = 0;
   std::vector<bool> seen(1 << 12, false);
-  for (uint32_t pixel : window.pixels) {
-    if ((pixel & 0xFFFFFF) == 0x303080) ++background;
+  for (size_t i = 0; i < window.pixels.size(); ++i) {
+    const uint32_t pixel = window.pixels[i];
+    if (i >= window.pixels.size() / 2 && (pixel & 0xFFFFFF) == 0x303080) ++background;
     const uint32_t key = ((pixel >> 12) & 0xF00) | ((pixel >> 8) & 0xF0) | ((pixel >> 4) & 0xF);
     if (!seen[key]) distinct += 1, seen[key] = true;
   }
@@ -142,9 +144,9 @@ TEST_F(SampleMapTest, DrawnFromInsideARoomItShowsLitTexturedWallsAndFloor) {
   world.GetTextures().ScanFolder();
   world.LoadMap();
   ASSERT_FALSE(map().Nodes().empty());
-  // The rooms fill the view, and the textures and light maps make it far from uniform:
-  // room A towards the doorway, and room B with the platform and its ramp. Where a carve cut
-  // a face and left its neighbour whole (the wall round the doorway under the ceiling), the
+  // The rooms fill the view below their walls' tops, and the textures and light maps make it
+  // far from uniform: room A towards the doorway, and room B with the platform and its ramp.
+  // Where a carve cut a face and left its neighbour whole (the wall round the doorway), the
   // corner of one piece lies on the other's edge, and a pixel of the background may show
   // through along that edge.
   for (const auto& [eye, at, name] : {std::tuple{Vector3(-80, 12, 30), Vector3(20, 4, -10), "SampleMapRoomA.png"},

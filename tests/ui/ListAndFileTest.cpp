@@ -7,8 +7,16 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/sys/Paths.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestDrives.h"
+#include "tests/ui/UiTestSupport.h"
 
+#include <QtGui/QImage>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTreeWidget>
+#include <map>
+#include <string>
 #include <QtWidgets/QScrollBar>
 
 namespace {
@@ -59,6 +67,50 @@ TEST_F(ListAndFileTest, ReportListKeepsColumnsRowsAndTellsSelectionChanges) {
   list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   EXPECT_TRUE(list.DeleteAllItems());
   EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+// Pixels of a cell that stand out from its most common colour: the drawn text.
+int TextPixels(const QImage& image, const QRect& cell) {
+  std::map<QRgb, int> counts;
+  for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+    for (int x = cell.left() + 2; x < cell.right() - 1; ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) most = count, background = colour;
+  int text = 0;
+  for (const auto& [colour, count] : counts) {
+    const int difference = std::abs(qRed(colour) - qRed(background)) + std::abs(qGreen(colour) - qGreen(background)) +
+                           std::abs(qBlue(colour) - qBlue(background));
+    if (difference > 150) text += count;
+  }
+  return text;
+}
+
+// The object list selects whole rows with grid lines: a selected row shows its texts as plainly
+// as the others, in every column.
+TEST_F(ListAndFileTest, ASelectedRowDrawsItsTextsWithAndWithoutGridLines) {
+  owner.ShowWindow(SW_SHOW);
+  for (uint32_t style : {uint32_t(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), uint32_t(LVS_EX_FULLROWSELECT), uint32_t(0)}) {
+    ListCtrl list;
+    ASSERT_TRUE(list.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, Rect(0, 0, 250, 200), &owner, 1));
+    list.InsertColumn(0, "Object Name");
+    list.InsertColumn(1, "Object Type");
+    list.SetColumnWidth(0, 100);
+    list.SetColumnWidth(1, 140);
+    list.SetExtendedStyle(style);
+    for (int row = 0; row < 3; ++row) {
+      list.InsertItem(row, "Object" + std::to_string(row));
+      list.SetItemText(row, 1, "CSGObject");
+    }
+    list.SetItemSelected(1, true);
+    auto* tree = static_cast<QTreeWidget*>(list.widget());
+    const QImage image = tree->viewport()->grab().toImage();
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 2; ++column)
+        EXPECT_GT(TextPixels(image, tree->visualRect(tree->model()->index(row, column))), 10)
+            << "style " << style << ", row " << row << ", column " << column;
+  }
 }
 
 TEST_F(ListAndFileTest, ScrollBarActionsArriveAsScrollCodesAndThePositionIsTheOwners) {
@@ -120,6 +172,53 @@ TEST_F(ListAndFileTest, FileDialogsAnswerThroughTheHook) {
   FileDialog texture(true, nullptr, nullptr, 0, "BMP Files (*.bmp)|*.bmp||");
   EXPECT_EQ(texture.DoModal(), sys::IDOK);
   EXPECT_EQ(texture.GetPathName(), "c:\\t\\a.b\\x.bmp");
+  FileDialog::SetTestHook(previous);
+}
+
+// The real dialogs, driven as a user drives them: the folder they open in, what they list there
+// and the path a file chosen from the list gives.
+TEST_F(ListAndFileTest, FileDialogsOpenInTheNamedFolderAndListTheFilesOfThePattern) {
+  testing_support::ResetDrives();
+  for (const char* file : {"c:\\Pelloq\\Dravik\\models\\cube.j", "c:\\Pelloq\\Dravik\\models\\wedge.j",
+                           "c:\\Pelloq\\Dravik\\models\\WayPoint.j", "c:\\Pelloq\\Dravik\\models\\3dwindow.bmp",
+                           "c:\\Pelloq\\Dravik\\Sample.map", "c:\\Pelloq\\Dravik\\BSPMap.bsp",
+                           "c:\\Pelloq\\Dravik\\textures\\Bricks.bmp"})
+    testing_support::WriteBytes(file, "x");
+  // Where loading the textures leaves the current directory.
+  sys::SetCurrentDirectory("c:\\Pelloq\\Dravik\\textures");
+  struct Case {
+    const char* fileName;
+    const char* initialDirectory;
+    const char* pattern;  // as "Files of type" shows it
+    const char* listed;  // sorted as names are, ignoring case
+    const char* choose;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"c:\\Pelloq\\Dravik\\models\\*.j", "", "*.j", "cube.j, WayPoint.j, wedge.j", "cube.j",
+       "c:\\Pelloq\\Dravik\\models\\cube.j"},
+      {"*.map", "c:\\Pelloq\\Dravik", "*.map", "models, Sample.map, textures", "Sample.map", "c:\\Pelloq\\Dravik\\Sample.map"},
+      // A folder that does not exist: the current directory.
+      {"c:\\Nowhere\\*.bmp", "", "*.bmp", "Bricks.bmp", "Bricks.bmp", "c:\\Pelloq\\Dravik\\textures\\Bricks.bmp"},
+  };
+  auto previous = FileDialog::SetTestHook({});
+  for (const Case& c : cases) {
+    QStringList listed;
+    QString pattern;
+    FileDialog::SetDriveHook([&](QWidget* dialog) {
+      listed = ui_test::ListedFiles(dialog);
+      if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) pattern = types->currentText();
+      ui_test::ChooseListedFile(dialog, c.choose);
+    });
+    FileDialog dialog(true, "j", c.fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    dialog.SetInitialDirectory(c.initialDirectory);
+    EXPECT_EQ(dialog.DoModal(), sys::IDOK) << c.fileName;
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed.join(", ").toStdString(), c.listed) << c.fileName;
+    EXPECT_EQ(pattern.toStdString(), c.pattern) << c.fileName;
+    EXPECT_EQ(dialog.GetPathName(), c.chosen);
+  }
+  FileDialog::SetDriveHook({});
   FileDialog::SetTestHook(previous);
 }
 

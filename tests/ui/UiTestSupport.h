@@ -1,7 +1,11 @@
 #pragma once
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 #include <chrono>
 #include <string>
@@ -69,5 +73,53 @@ class PaintCounter : public QObject {
   QPointer<QWidget> widget_;
   int count_ = 0;
 };
+
+// The shown list of a file dialog (its list or its detail view, whichever the dialog shows).
+inline QAbstractItemView* FileList(QWidget* dialog) {
+  for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+    if (view->isVisible() && (view->objectName() == "listView" || view->objectName() == "treeView")) return view;
+  return nullptr;
+}
+
+// The names a file dialog lists in its folder. The dialog reads the folder in the background:
+// this waits until the list has stayed the same for a while (at most a few seconds).
+inline QStringList ListedFiles(QWidget* dialog) {
+  QAbstractItemView* view = FileList(dialog);
+  if (!view) return {};
+  QStringList names, last;
+  for (int round = 0, steady = 0; round < 500 && steady < 20; ++round) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+    names.clear();
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+      names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    steady = (!names.isEmpty() && names == last) ? steady + 1 : 0;
+    last = names;
+  }
+  return names;
+}
+
+// Chooses a listed file as a user does: a click on its row, then on the dialog's Open (or
+// Save) button. False when the name is not listed.
+inline bool ChooseListedFile(QWidget* dialog, const QString& name) {
+  QAbstractItemView* view = FileList(dialog);
+  const int row = ListedFiles(dialog).indexOf(name);
+  if (!view || row < 0) return false;
+  const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+  view->scrollTo(index);
+  const QPointF at = view->visualRect(index).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &release);
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+  if (!accept && buttons) accept = buttons->button(QDialogButtonBox::Save);
+  if (!accept) return false;
+  accept->click();
+  return true;
+}
 
 }  // namespace ui_test
