@@ -79,11 +79,15 @@ void Robot::LoadModel() {
     return;
   }
   bytes.resize(size);
-  if (!Parse(bytes)) {
+  // The whole description is checked before the body model it names is opened, so that a
+  // damaged file, whose path is as damaged as the rest, gets only the message saying so.
+  if (!Parse(bytes, false)) {
     Unload();
     sys::MessageBox(kDamaged);
     return;
   }
+  Unload();
+  Parse(bytes, true);
   left.LoadMeshes();
   right.LoadMeshes();
   // One model, the first attachment's, is drawn for every attachment.
@@ -97,8 +101,9 @@ void Robot::LoadModel() {
 }
 
 // Head, pose, body model, hull, tread, then records up to the closing tag. Every part must
-// be whole; anything cut short or overrunning the file refuses the file.
-bool Robot::Parse(const std::vector<char>& file) {
+// be whole; anything cut short or overrunning the file refuses the file. The body model's
+// path is read over, or its model loaded when `withBody`.
+bool Robot::Parse(const std::vector<char>& file, bool withBody) {
   if (file.size() < kHeadSize) return false;
   RecordReader reader(file.data() + kHeadSize, file.size() - kHeadSize);
   ReadPose(reader);
@@ -107,7 +112,7 @@ bool Robot::Parse(const std::vector<char>& file) {
     modelPosition[i] = position[i];
     modelScale[i] = scale[i];
   }
-  LoadJModel(reader);
+  LoadJModel(reader, withBody);
   if (!reader.Ok() || !ReadHull(reader)) return false;
   left.Read(reader);
   if (!reader.Ok()) return false;

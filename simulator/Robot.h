@@ -79,7 +79,7 @@ class Robot : public SimObject {
  private:
   // Everything the description fills, emptied before every load and after a failed one.
   void Unload();
-  bool Parse(const std::vector<char>& file);
+  bool Parse(const std::vector<char>& file, bool withBody);
   void ReadAttachment(RecordReader& reader);
   bool HullInSolid() const;
   bool Blocked(const Vector3& oldPosition, const Vector3& oldRotation);

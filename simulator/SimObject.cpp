@@ -228,10 +228,10 @@ void SimObject::ComputeNormals() {
   }
 }
 
-void SimObject::LoadJModel(RecordReader& reader) {
+void SimObject::LoadJModel(RecordReader& reader, bool load) {
   char path[kNameSize];
   reader.CString(path, sizeof path);
-  if (!reader.Ok()) return;
+  if (!reader.Ok() || !load) return;
   Model model;
   model.LoadGeometry(path);
   TakeModel(model);

@@ -57,8 +57,8 @@ class SimObject {
   // The hull block, baked by its own transform; the object's rotation and position become 0.
   bool ReadHull(RecordReader& reader);
   bool ReadMesh(RecordReader& reader);
-  // Reads a .j path and loads its meshes, centred on their bounding sphere.
-  void LoadJModel(RecordReader& reader);
+  // Reads a .j path and, when `load`, loads its meshes, centred on their bounding sphere.
+  void LoadJModel(RecordReader& reader, bool load = true);
   // The hull's world points, the box and the sphere centre from the pose.
   void UpdateWorld();
   // Back to the constructed state.

@@ -335,6 +335,9 @@ TEST_F(RobotTest, ACutOrDamagedDescriptionLeavesTheRobotEmpty) {
       {"cut in the pose", sample.bytes.substr(0, 30)},
       {"cut in the hull", sample.bytes.substr(0, sample.HullStart() + 100)},
       {"cut in the tread", sample.bytes.substr(0, sample.TreadStart() + 40)},
+      // The body model is opened only once the file is known whole: no second message.
+      {"cut in the tread, naming a missing body",
+       sample.With(sample.bytes.find("robotbody.j"), "missingbo.j").substr(0, sample.TreadStart() + 40)},
       {"cut in an attachment", sample.bytes.substr(0, sample.RecordsStart() + 20)},
       {"no closing tag", sample.bytes.substr(0, sample.bytes.size() - 2)},
       {"hull counts beyond the file", sample.With(sample.HullStart(), std::string("\xff\xff\xff\x0f", 4))},

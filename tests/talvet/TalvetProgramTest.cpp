@@ -154,9 +154,7 @@ TEST_F(TalvetProgramTest, DamagedFilesAreReportedAndTheGoodSampleImportsAfter) {
     testing_support::WriteBytes(c.path, c.damage(good));
     ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
     Pump(50);
-    // The loader's message comes last: a description of random bytes names a body model that
-    // cannot be opened, which the model reader reports first.
-    ASSERT_FALSE(shown.boxes().empty());
+    ASSERT_EQ(shown.boxes().size(), 1u) << ::testing::PrintToString(shown.texts());
     const std::string& text = shown.boxes().back().text;
     EXPECT_TRUE(text.starts_with(c.opening)) << text;
     EXPECT_TRUE(text.ends_with(c.ending)) << text;
