@@ -1,4 +1,4 @@
-#include "scene/CsgFins.h"
+#include "scene/csg/CsgFins.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "geometry/Vector3.h"
 #include "scene/BrushData.h"
 #include "scene/BrushPolygon.h"
-#include "scene/CsgPlaneTable.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 // A polygon of a CSG tree: a brush polygon with the brush it came from.
 struct CsgPolygon : BrushPolygon {

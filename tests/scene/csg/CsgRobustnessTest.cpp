@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/scene/CsgCase.h"
 #include "tests/scene/SolidJudge.h"
+#include "tests/scene/csg/CsgCase.h"
 
 namespace {
 

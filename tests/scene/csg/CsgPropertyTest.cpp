@@ -9,8 +9,8 @@
 
 #include "scene/CSGObject.h"
 #include "tests/scene/BrushShapes.h"
-#include "tests/scene/CsgCase.h"
 #include "tests/scene/SolidJudge.h"
+#include "tests/scene/csg/CsgCase.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/CsgOperation.h"
+#include "scene/csg/CsgOperation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "scene/CsgMembership.h"
+#include "scene/csg/CsgMembership.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgTree.h"
 #include "tests/scene/BrushShapes.h"
 
 namespace {

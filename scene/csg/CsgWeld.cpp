@@ -1,11 +1,11 @@
-#include "scene/CsgWeld.h"
+#include "scene/csg/CsgWeld.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "scene/CsgEdges.h"
-#include "scene/CsgPlaneTable.h"
+#include "scene/csg/CsgEdges.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 namespace {
 

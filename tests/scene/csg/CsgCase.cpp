@@ -1,11 +1,11 @@
-#include "tests/scene/CsgCase.h"
+#include "tests/scene/csg/CsgCase.h"
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "scene/CSGObject.h"
-#include "scene/CsgOperation.h"
+#include "scene/csg/CsgOperation.h"
 #include "tests/scene/BrushShapes.h"
 
 CsgCase CsgCase::Read(const std::string& path) {

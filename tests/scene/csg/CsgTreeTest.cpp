@@ -1,4 +1,4 @@
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/CsgPlaneTable.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 class CsgTree;
 

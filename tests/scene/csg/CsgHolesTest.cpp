@@ -1,10 +1,10 @@
-#include "scene/CsgHoles.h"
+#include "scene/csg/CsgHoles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "scene/CsgEdges.h"
+#include "scene/csg/CsgEdges.h"
 #include "tests/scene/BrushShapes.h"
 #include "tests/scene/SolidJudge.h"
 

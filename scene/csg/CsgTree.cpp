@@ -1,10 +1,10 @@
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgTree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "scene/CsgEdges.h"
+#include "scene/csg/CsgEdges.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/CsgPlaneTable.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "scene/CsgMembership.h"
+#include "scene/csg/CsgMembership.h"
 
 #include <cmath>
 
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgTree.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "scene/CsgHoles.h"
+#include "scene/csg/CsgHoles.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scene/CsgEdges.h"
+#include "scene/csg/CsgEdges.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/CsgEdges.h"
+#include "scene/csg/CsgEdges.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "scene/BrushPolygon.h"
-#include "scene/CsgPlaneTable.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 // Clears fins out of a brush rebuilt by a CSG step. Where two of its faces lie on one plane
 // facing opposite ways, the area they share bounds no volume: it is a sliver thinner than

@@ -1,10 +1,10 @@
-#include "scene/CsgFins.h"
+#include "scene/csg/CsgFins.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "scene/CsgEdges.h"
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgEdges.h"
+#include "scene/csg/CsgTree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/CsgWeld.h"
+#include "scene/csg/CsgWeld.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "scene/CsgEdges.h"
+#include "scene/csg/CsgEdges.h"
 #include "tests/scene/BrushShapes.h"
 #include "tests/scene/SolidJudge.h"
 

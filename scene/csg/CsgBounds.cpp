@@ -1,9 +1,9 @@
-#include "scene/CsgBounds.h"
+#include "scene/csg/CsgBounds.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgTree.h"
 
 CsgBounds::CsgBounds(const CsgTree& tree, double margin) : margin_(margin) {
   std::fill(low_, low_ + 3, std::numeric_limits<double>::infinity());

@@ -1,10 +1,10 @@
-#include "scene/CsgBounds.h"
+#include "scene/csg/CsgBounds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "scene/CsgTree.h"
+#include "scene/csg/CsgTree.h"
 #include "tests/scene/BrushShapes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/CsgOperation.h"
+#include "scene/csg/CsgOperation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,16 @@
 #include "platform/sys/Assert.h"
 #include "platform/sys/MessageBox.h"
 #include "scene/CSGObject.h"
-#include "scene/CsgBounds.h"
-#include "scene/CsgEdges.h"
-#include "scene/CsgFins.h"
-#include "scene/CsgHoles.h"
-#include "scene/CsgMembership.h"
-#include "scene/CsgTree.h"
-#include "scene/CsgWeld.h"
 #include "scene/OctTree.h"
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
+#include "scene/csg/CsgBounds.h"
+#include "scene/csg/CsgEdges.h"
+#include "scene/csg/CsgFins.h"
+#include "scene/csg/CsgHoles.h"
+#include "scene/csg/CsgMembership.h"
+#include "scene/csg/CsgTree.h"
+#include "scene/csg/CsgWeld.h"
 
 namespace {
 

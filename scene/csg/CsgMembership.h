@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "scene/CsgPlaneTable.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 class CsgTree;
 
