@@ -3,12 +3,11 @@
 
 class CsgTree;
 
-// The box around a brush's polygons in a CSG step. A tree built from faces that do not quite
-// close (a sheet of two faces facing apart, pieces of one face rounded off its plane) holds
-// solid that runs out past them, without end; the box bounds what the step takes from it.
-// Whatever a carve keeps of the carver's faces lies on the target's solid, so within its box,
-// and is cut back to it; a piece of a face wholly outside a brush's box lies outside its
-// solid, and no clip by that brush's tree removes it.
+// Bounds, part of pass 4 of a step (README.md): the box around a brush's polygons, a corner
+// within the margin of it counting as in it. A tree built from faces that do not quite close
+// holds solid that runs out past them without end; the box bounds what the step takes from it.
+// Fence leaves no kept piece of the carver past the target's box, where no solid of the target
+// is; Restore leaves no piece removed by a brush's clip that lies wholly outside its box.
 class CsgBounds {
  public:
   // The box around the corners of every polygon of the tree; a corner within margin of it

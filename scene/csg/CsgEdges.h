@@ -5,9 +5,11 @@
 
 #include "scene/BrushPolygon.h"
 
-// The edges of a brush's polygons and which parts of them are closed. A part of an edge is
-// closed where edges running the other way lie along its line within a distance; pieces of
-// several edges may close one edge between them, as where T-junctions are left.
+// The measure of closure that every pass after the clip shares (README.md): the edges of a
+// brush's polygons and which parts of them are closed. A part of an edge is closed where edges
+// of other polygons run the other way along its line within a distance; pieces of several edges
+// may close one edge between them, as where T-junctions are left. Moving a corner moves it in
+// every polygon that shares it.
 class CsgEdges {
  public:
   using Point = std::array<double, 3>;

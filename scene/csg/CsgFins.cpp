@@ -10,6 +10,7 @@ namespace {
 
 using Plane = CsgPlaneTable::Plane;
 using Point = CsgPlaneTable::Point;
+constexpr double kParallel = CsgPlaneTable::kParallelCosine;
 
 // A face with its plane; without one (no area) it takes part in no fin.
 struct Face {
@@ -194,7 +195,7 @@ bool Consume(std::vector<Face>* faces, size_t i, const CsgPlaneTable& table, dou
     left.pop_back();
     bool cut = false;
     for (size_t k = 0; k < trial.size() && !cut; ++k) {
-      if (k == piece || trial[k].gone || !trial[k].flat || Cosine(trial[piece], trial[k]) > -0.999) continue;
+      if (k == piece || trial[k].gone || !trial[k].flat || Cosine(trial[piece], trial[k]) > -kParallel) continue;
       const size_t first = trial.size();
       size_t rest = 0;
       cut = CutFin(&trial, piece, k, table, roundings, false, &rest);
@@ -226,7 +227,7 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
       const Face& b = faces[k];
       if (b.gone || !a.flat || !b.flat || (a.half && b.half)) continue;
       const double cosine = Cosine(a, b);
-      if (cosine >= 0.999 && !a.half && !b.half) {
+      if (cosine >= kParallel && !a.half && !b.half) {
         // Two faces facing the same way over one area: the smaller keeps only what lies
         // outside the larger.
         const size_t small = TwiceArea(a) < TwiceArea(b) ? i : k;
@@ -236,7 +237,7 @@ void CsgFins::Drop(std::vector<BrushPolygon>* polygons, const CsgPlaneTable& tab
         for (CsgPolygon& piece : rest) faces.push_back(MakeFace(piece));
         continue;
       }
-      if (cosine <= -0.999) CutFin(&faces, i, k, table, roundings, false);
+      if (cosine <= -kParallel) CutFin(&faces, i, k, table, roundings, false);
     }
   }
   // A piece is met above only with the faces after it. Cut off a slightly turned face, it can
@@ -254,7 +255,7 @@ void CsgFins::DropCovered(std::vector<BrushPolygon>* polygons, size_t first, con
   for (size_t i = first; i < polygons->size(); ++i)
     for (size_t k = 0; k < faces.size() && !faces[i].gone; ++k) {
       if (k >= first && k < polygons->size()) continue;
-      if (faces[k].gone || !faces[i].flat || !faces[k].flat || Cosine(faces[i], faces[k]) > -0.999) continue;
+      if (faces[k].gone || !faces[i].flat || !faces[k].flat || Cosine(faces[i], faces[k]) > -kParallel) continue;
       CutFin(&faces, i, k, table, roundings, true);
     }
   Keep(faces, polygons);

@@ -4,14 +4,12 @@
 #include "scene/BrushPolygon.h"
 #include "scene/csg/CsgPlaneTable.h"
 
-// Clears fins out of a brush rebuilt by a CSG step. Where two of its faces lie on one plane
-// facing opposite ways, the area they share bounds no volume: it is a sliver thinner than
-// float coordinates can hold, between a face of one brush and the other brush's face over
-// it. Both copies of that area are left out; the rest of each face stays as convex pieces,
-// whose edges along the shared area's border close against the faces that border ran along.
-// Where two faces on one plane face the same way and overlap, the smaller keeps only what
-// lies outside the larger, so the area is covered once. A face added to cover a hole that
-// lies wholly on a face facing the other way makes such a sheet too, and goes the same way.
+// Clearing fins, pass 6 of a step and again after the weld and holes (README.md). Where two
+// faces lie on one plane within the rounding facing opposite ways, the area they share bounds no
+// volume: both copies of it go, and the rest of each stays as convex pieces whose edges along the
+// shared area's border close against the faces that border ran along. Where two faces on one
+// plane face the same way and overlap, the smaller keeps only what lies outside the larger. A
+// piece narrower than a fin goes with the fin it borders.
 class CsgFins {
  public:
   // Faces share a plane when the area they share lies within the table's rounding of both;

@@ -4,13 +4,12 @@
 
 #include "scene/BrushPolygon.h"
 
-// Covers the holes a CSG step can leave in a rebuilt brush: a sliver of face that no piece
-// of either brush kept, where three or four nearly coplanar faces meet. The open parts of
-// edges are followed end to end around each hole. Where one part ends within the gap
-// distance of where the next begins, both corners are made one in every polygon that shares
-// them; a border that then closes on itself, or ends on an edge that already closes its last
-// stretch, is covered by triangles facing out of the solid. A brush whose edges are all
-// closed is left as it is.
+// Covering holes, pass 8 of a step (README.md): slivers of face that no piece of either brush
+// kept, where three or four nearly coplanar faces meet. A brush whose edges are all closed comes
+// back as it was. Otherwise a face that no other face closes any edge of goes; ends of a hole's
+// border, its open parts followed end to end, within the gap of each other are made one in every
+// polygon sharing them; and a border that then goes round a flat sliver is covered by triangles
+// facing out of the solid, added last.
 class CsgHoles {
  public:
   // Edges are closed within on of their line; ends within gap of each other are joined. False

@@ -5,12 +5,11 @@
 
 class CsgTree;
 
-// Whether points lie inside a brush, told from its faces directly (by the winding number of
-// its surface about the point) rather than by its tree. A tree built from nearly coplanar
-// faces can hold a cell as thin as a rounding between two planes that part farther off; the
-// cell runs on past the faces that made it, and a piece of the other brush lying in it far
-// from both is kept or removed by what the cell holds near those faces. Such a piece lies well
-// clear of every face of the brush, and its faces say on which side.
+// Membership, part of pass 4 of a step (README.md): whether points lie inside a brush, told from
+// its faces (the winding number of its surface) rather than by its tree. After Review, a piece of
+// the other brush's face that lies clear of this brush's faces by the clearance is kept or removed
+// by the side of the surface it lies on, whatever its cell held: a cell as thin as a rounding
+// between two planes that part farther off runs on past the faces that made it.
 class CsgMembership {
  public:
   // The faces of a freshly built tree; a point nearer than clearance to one of them is left to

@@ -38,27 +38,9 @@ bool SpheresMeet(CSGObject* a, CSGObject* b) {
   return distance < static_cast<float>(a->GetSphere()->radius + b->GetSphere()->radius);
 }
 
-// How far past a brush's box a corner may lie and still count as in it: a corner made where
-// a cut crosses the brush's face may stray from it by a few roundings.
-constexpr double kBoxRoundings = 16;
-
-// An edge with edges running the other way along it within kClosed (world units) is closed.
-// The cracks a step leaves where nearly coplanar faces of several brushes meet are mostly
-// narrower than kWeld; closing them moves no corner by more than that, far below any grid
-// the editor snaps to, while thin wedges that slightly turned brushes make stay whole.
-constexpr double kClosed = 1e-4;
-constexpr double kWeld = 3e-4;
-// Where a sliver of face is left uncovered, the corners around it may lie further apart.
-constexpr double kGap = 1e-3;
-// A piece of face this far from every face of the other brush lies clearly on one side of it:
-// the winding number of that brush's surface tells which, as a crack up to kClosed wide that
-// the surface may keep changes it by well under a half at a point twice as far off. Strips a
-// few ten-thousandths thick in a thin wedge cell of the tree are judged that way too.
-constexpr double kClear = 2 * kClosed;
-// Faces whose normals' cosine is at least this (or at most its negative) lie nearly on one plane.
-constexpr double kAlongFace = 0.999;
-
-CsgBounds Box(const CsgTree& tree) { return CsgBounds(tree, kBoxRoundings * tree.planeTable->Rounding()); }
+CsgBounds Box(const CsgTree& tree) {
+  return CsgBounds(tree, CsgPlaneTable::kCutRoundings * tree.planeTable->Rounding());
+}
 
 void AddUndeleted(const CsgTree& from, CsgTree* to) {
   for (int i = 0; i < from.PolygonCount(); ++i)
@@ -87,7 +69,8 @@ bool AlongFace(const std::vector<BrushPolygon>& polygons, const std::vector<CsgE
     if (edge.polygon != static_cast<int>(i)) continue;
     for (const CsgEdges::Part& part :
          CsgEdges::Cover(CsgEdges::PointOf(edge.a), CsgEdges::PointOf(edge.b), edges, on, edge.polygon))
-      if (std::fabs(CsgEdges::Dot(n, Facing(polygons[part.by->polygon]))) >= kAlongFace) return true;
+      if (std::fabs(CsgEdges::Dot(n, Facing(polygons[part.by->polygon]))) >= CsgPlaneTable::kParallelCosine)
+        return true;
   }
   return false;
 }
@@ -268,8 +251,8 @@ void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
   PlantTrees(target, other);
   const CsgBounds targetBox = Box(*target->tree);
   const CsgBounds otherBox = Box(*other->tree);
-  const CsgMembership targetSolid(*target->tree, kClear);
-  const CsgMembership otherSolid(*other->tree, kClear);
+  const CsgMembership targetSolid(*target->tree, CsgPlaneTable::kClearance);
+  const CsgMembership otherSolid(*other->tree, CsgPlaneTable::kClearance);
   CsgTree* q = other->tree->Clone();
   // The other brush's faces go where the target lies in front of them, and where it lies
   // behind them (a face the target already has);
@@ -292,8 +275,8 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
   PlantTrees(target, carver);
   const CsgBounds targetBox = Box(*target->tree);
   const CsgBounds carverBox = Box(*carver->tree);
-  const CsgMembership targetSolid(*target->tree, kClear);
-  const CsgMembership carverSolid(*carver->tree, kClear);
+  const CsgMembership targetSolid(*target->tree, CsgPlaneTable::kClearance);
+  const CsgMembership carverSolid(*carver->tree, CsgPlaneTable::kClearance);
   // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);
   carverBox.Restore(target->tree);
@@ -361,14 +344,15 @@ void CsgOperation::RebuildFromTree(BrushData* target, BrushData* other) {
   // one already there. A triangle lying wholly on a face facing the other way covers the open
   // side of a sheet of no thickness, not a hole: it goes with the part of the face under it.
   // Faces on one plane are then sorted out again where that leaves nothing more open.
-  const bool welded = CsgWeld::Close(&rebuilt, kWeld, kClosed);
+  const double closing = CsgPlaneTable::kClosing;
+  const bool welded = CsgWeld::Close(&rebuilt, CsgPlaneTable::kWeld, closing);
   size_t added = 0;
-  const bool covered = CsgHoles::Cover(&rebuilt, kGap, kClosed, &added);
+  const bool covered = CsgHoles::Cover(&rebuilt, CsgPlaneTable::kGap, closing, &added);
   CsgFins::DropCovered(&rebuilt, rebuilt.size() - added, *tree.planeTable, CsgPlaneTable::kFinRoundings);
   if (covered || welded) {
     std::vector<BrushPolygon> sorted = rebuilt;
     CsgFins::Drop(&sorted, *tree.planeTable, CsgPlaneTable::kFinRoundings);
-    if (CsgEdges::OpenLength(sorted, kClosed) <= CsgEdges::OpenLength(rebuilt, kClosed)) rebuilt = std::move(sorted);
+    if (CsgEdges::OpenLength(sorted, closing) <= CsgEdges::OpenLength(rebuilt, closing)) rebuilt = std::move(sorted);
   }
   target->worldPolygons = std::move(rebuilt);
   DropTrees(target, other);

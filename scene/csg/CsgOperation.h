@@ -4,11 +4,13 @@
 class CSGObject;
 struct BrushData;
 
-// Carve and union of a tool brush with the other brushes of the scene, recorded for undo.
-// Carving removes the tool's volume from every other brush; uniting merges it into the
-// committed brushes it crosses, which become one brush, or commits a copy of the tool when it
-// crosses none. The tool itself keeps its shape. Every new shape is worked out on a copy
-// first: one that the octree would refuse is reported and changes nothing.
+// The carve and union pipeline's one entry point; README.md beside it gives the passes of a
+// step in order and the tolerances they use. Carving removes the tool's volume from every other
+// brush; uniting merges it into the committed brushes it crosses, which become one brush, or
+// commits a copy of the tool when it crosses none. The tool keeps its shape. Each new shape is
+// worked out on a copy first: one that the octree would refuse is reported and changes nothing.
+// A step hands back a brush that is closed within the closing distance, holds no fins, has every
+// face pointing out of its solid and holds the volume the two brushes make.
 class CsgOperation {
  public:
   static constexpr int kCarve = 0;
@@ -37,8 +39,8 @@ class CsgOperation {
   static bool Fits(CSGObject* brush);
   // Gives both brushes a tree of their world polygons.
   static void PlantTrees(BrushData* a, BrushData* b);
-  // Rebuilds the target's world polygons from its tree after a step with other; both trees
-  // are deleted.
+  // Rebuilds the target's world polygons from its tree after a step with other (passes 5 to 8
+  // of README.md); both trees are deleted.
   static void RebuildFromTree(BrushData* target, BrushData* other);
   // Deletes both brushes' trees once a step is done.
   static void DropTrees(BrushData* target, BrushData* other);

@@ -17,9 +17,6 @@ double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + 
 // point.
 constexpr double kCornerReach = 1e-3;
 
-// Planes whose normals' cosine is at least this (or at most its negative) face nearly one way.
-constexpr double kParallel = 0.999;
-
 double Cosine(const CsgPlaneTable::Plane& p, const CsgPlaneTable::Plane& q) {
   return p.n[0] * q.n[0] + p.n[1] * q.n[1] + p.n[2] * q.n[2];
 }
@@ -93,7 +90,7 @@ CsgPlaneTable::Plane CsgPlaneTable::Through(const Vector3& point, const Vector3&
   return plane;
 }
 
-bool CsgPlaneTable::Parallel(const Plane& p, const Plane& q) { return std::fabs(Cosine(p, q)) >= kParallel; }
+bool CsgPlaneTable::Parallel(const Plane& p, const Plane& q) { return std::fabs(Cosine(p, q)) >= kParallelCosine; }
 
 bool CsgPlaneTable::Meet(int a, int b, int c, Point* point, bool* atCorner) const {
   int e[3] = {a, b, c};

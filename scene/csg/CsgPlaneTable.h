@@ -6,21 +6,43 @@
 #include "geometry/Vector3.h"
 #include "scene/BrushPolygon.h"
 
-// The distinct planes of the polygons of one CSG step. Both brushes' trees share one table,
-// so that a face of one brush and a face of the other that lie on one plane are known as
-// coplanar by both clipping passes, whichever is asked. Planes are fitted in double
-// precision to all corners of a polygon, not taken from its first corner, so that the
-// distance of a point decides its side the same way for every polygon on that plane.
+// The distinct planes of one CSG step and every tolerance the pipeline uses. Guarantees: each
+// polygon of either brush gets one entry, its plane fitted in double precision to all its
+// corners; faces of both brushes lying on one plane within the band share an entry, so both
+// trees agree on what is coplanar; three entries meet at one point whatever order they come in,
+// so a corner two faces make by cutting each other is one point for both brushes.
 class CsgPlaneTable {
  public:
   // A point in double precision.
   using Point = std::array<double, 3>;
-  // A piece narrower than this many roundings of float coordinates (twice the band a needle
-  // falls in) has no side that rounding its corners keeps: it is a fin between two faces, or
-  // half of one, which a rebuilt brush leaves out.
-  static constexpr double kFinRoundings = 8;
-  // A piece narrower than this many roundings is a needle: its plane could point anywhere.
+
+  // Widths in roundings, the band of float coordinates of the step's magnitude (Rounding).
+  // A piece narrower than this is a needle: its plane could point anywhere, and no tree
+  // splits by it.
   static constexpr double kNeedleRoundings = 4;
+  // A piece narrower than this (twice a needle) has no side that rounding its corners keeps:
+  // it is a fin between two faces, or half of one, which a rebuilt brush leaves out.
+  static constexpr double kFinRoundings = 8;
+  // A corner made where a cut crosses a face may stray this far from the face and from the
+  // edge it was cut on: a brush's box and an edge's segment reach that far past their corners.
+  static constexpr double kCutRoundings = 16;
+  // Two planes whose normals' cosine is at least this (or at most its negative) face nearly
+  // one way (or against each other): turned less than 2.6 degrees apart.
+  static constexpr double kParallelCosine = 0.999;
+
+  // Distances in world units, for the cracks a step leaves between faces of several brushes
+  // lying nearly on one plane: far below any grid the editor snaps to, far above the rounding.
+  // An edge is closed where edges running the other way lie along it within this.
+  static constexpr double kClosing = 1e-4;
+  // Cracks up to this wide are welded shut; no corner moves farther. Thin wedges that
+  // slightly turned brushes make, thicker than that, stay whole.
+  static constexpr double kWeld = 3e-4;
+  // Around a sliver of face that no piece kept, corners this far apart are made one.
+  static constexpr double kGap = 1e-3;
+  // A point this far from every face of a brush lies clearly on one side of its surface: a
+  // crack of up to the closing distance changes the surface's winding number about it by well
+  // under a half.
+  static constexpr double kClearance = 2 * kClosing;
 
   // A plane n.p = w with n of unit length; its front is where n points.
   struct Plane {
@@ -36,7 +58,10 @@ class CsgPlaneTable {
   // The polygon's corners in double precision.
   static std::vector<Point> Corners(const BrushPolygon& polygon);
 
-  // Tolerances for coordinates of up to this magnitude (see OnPlane).
+  // Tolerances for coordinates of up to this magnitude. The rounding, 2^-24 of it, is how far
+  // rounding to float can move a coordinate there (half a float's step to a whole one). The
+  // margin, 256 times narrower, allows for the double-precision arithmetic of fitting and
+  // cutting and no more: a face turned against a plane by a rounding counts as off it.
   explicit CsgPlaneTable(double magnitude);
   // The largest coordinate magnitude of the brush's world polygons.
   static double Magnitude(const std::vector<BrushPolygon>& polygons);
@@ -100,10 +125,10 @@ class CsgPlaneTable {
   void AddCorners(const std::vector<Point>& corners) {
     corners_.insert(corners_.end(), corners.begin(), corners.end());
   }
-  // How far a corner of a polygon may lie from a line it was rounded from.
+  // How far a corner of a polygon may lie from a line or plane it was rounded from (the band).
   double Rounding() const { return band_; }
-  // How far a point of the other brush may lie from a plane without flat thickness and count
-  // as on it.
+  // How far a point of the other brush may lie from a plane without thickness and count as on
+  // it.
   double Margin() const { return margin_; }
   // The entry turned to face along side.
   Plane Oriented(int entry, int side) const { return side < 0 ? planes_[entry].Flipped() : planes_[entry]; }

@@ -35,9 +35,6 @@ CsgTree::Side SideOf(double distance, double on) {
 
 using Point = CsgPlaneTable::Point;
 
-// Two planes whose normals make at least this cosine face nearly one way.
-constexpr double kAlong = 0.999;
-
 double Cosine(const Plane& a, const Plane& b) { return a.n[0] * b.n[0] + a.n[1] * b.n[1] + a.n[2] * b.n[2]; }
 
 CsgTree::Side ClassifyAgainst(const std::vector<Point>& corners, const Plane& plane, const CsgTree::Band& band) {
@@ -107,7 +104,7 @@ bool MetCrossing(const CsgPolygon& polygon, int edge, const Point& pa, const Poi
   Point met;
   bool corner = false;
   if (!cut.table->Meet(polygon.plane, polygon.edgePlanes[edge], cut.entry, &met, &corner) ||
-      !OnSegment(met, pa, pb, 16 * cut.table->Rounding()))
+      !OnSegment(met, pa, pb, CsgPlaneTable::kCutRoundings * cut.table->Rounding()))
     return false;
   // Where the polygon's face and the face along the edge are turned only slightly apart, the
   // point where their planes meet strays across the edge by the planes' rounding over the angle
@@ -239,9 +236,16 @@ double CsgTree::Stray(const CsgPolygon& polygon, bool shared) const {
 
 bool CsgTree::Along(const CsgPolygon& polygon, const Plane& splitter, bool shared) const {
   return shared && polygon.plane >= 0 &&
-         Cosine(planeTable->Oriented(polygon.plane, polygon.planeSide), splitter) >= kAlong;
+         Cosine(planeTable->Oriented(polygon.plane, polygon.planeSide), splitter) >= CsgPlaneTable::kParallelCosine;
 }
 
+// A corner of the same brush (own) is on the splitter within the splitter's band, widened by how
+// far the polygon's own plane strays from flat, and by a rounding more where the polygon faces
+// nearly the splitter's way: a corner an earlier step cut lies a rounding off the edge it was cut
+// on, which lies a rounding off its face. A corner of the other brush is on it within the margin
+// and its own offset from its face's plane, not within the splitter's thickness or the whole
+// face's flatness: each of two faces crossing at a shallow angle is then cut where it crosses the
+// other's plane, and the two cuts meet.
 CsgTree::Band CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
   const Plane* face = shared && polygon.plane >= 0 ? &planeTable->Entry(polygon.plane) : nullptr;
   if (!own) return {planeTable->Margin(), face};
@@ -249,6 +253,11 @@ CsgTree::Band CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitte
   return {planeTable->OnPlane(splitter, true) + Stray(polygon, shared) + along};
 }
 
+// A face of the same brush facing nearly the splitter's way, lying behind it no farther than a
+// fin is wide with an open edge running off it, is on it: the step down to it was left out as a
+// fin by the step that made them. Split again behind the splitter by the face's own plane, the
+// wedge between the two planes would run on under the splitter's face and be taken for empty.
+// Where other faces of the brush close every such edge, the face's own plane bounds the solid.
 CsgTree::Side CsgTree::Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const {
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return kOn;
   const Plane splitter = NodePlane(plane);
@@ -565,18 +574,6 @@ int CsgTree::AddPolygon(const CsgPolygon& polygon) {
 }
 
 CsgTree* CsgTree::Clone() const { return new CsgTree(*this); }
-
-Vector3 CsgTree::PolygonNormal(const BspVertex& a, const BspVertex& b, const BspVertex& c, const Matrix* m) {
-  auto at = [m](const BspVertex& v) {
-    return TransformCoord(Vector3(v.position[0], v.position[1], v.position[2]), m);
-  };
-  const Vector3 pa = at(a);
-  return Unit((at(b) - pa).Cross(at(c) - pa));
-}
-
-bool CsgTree::NearlyEqual(const Vector3& a, const Vector3& b) {
-  return std::fabs(a.x - b.x) <= 0.001f && std::fabs(a.y - b.y) <= 0.001f && std::fabs(a.z - b.z) <= 0.001f;
-}
 
 bool PointInPolygon(Vector3 point, const BrushPolygon* polygon, const Matrix* m) {
   const int n = polygon->VertexCount();

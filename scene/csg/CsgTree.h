@@ -9,6 +9,15 @@
 #include "scene/BrushPolygon.h"
 #include "scene/csg/CsgPlaneTable.h"
 
+// The tree and the clip, passes 2 and 3 of a step (README.md). Build makes a tree over one
+// brush's faces, each node splitting space by one face's plane; every face gets its plane-table
+// entry, the entries its edges run along and which of its edges are open, and needles are left
+// out. ClipPolygons puts every piece of the other brush's faces in one cell, kept or removed by
+// whether the cell is solid. A corner is on a plane within Tolerance's band: the brush's own
+// corners within the rounding, the other brush's within the margin and their own offset from
+// their face. Cuts along the same three planes end at one point (CsgPlaneTable::Meet), so the
+// pieces of both brushes' faces meet along every cut.
+
 // A polygon of a CSG tree: a brush polygon with the brush it came from.
 struct CsgPolygon : BrushPolygon {
   int usedAsSplitter = 0;
@@ -112,10 +121,6 @@ class CsgTree {
   // The same split by a plane in double precision, a corner within on of it counting as on it.
   static void Split(const CsgPolygon& polygon, const CsgPlaneTable::Plane& plane, double on, CsgPolygon* front,
                     CsgPolygon* back);
-  // The unit normal of three vertices, each first transformed by m when it is given.
-  static Vector3 PolygonNormal(const BspVertex& a, const BspVertex& b, const BspVertex& c, const Matrix* m);
-  // Every component within 0.001.
-  static bool NearlyEqual(const Vector3& a, const Vector3& b);
 
   std::vector<CsgPolygon> polygons;
   std::vector<int> deleted;  // the State of the polygon at the same index; not 0 = deleted
@@ -144,15 +149,7 @@ class CsgTree {
   CsgPlane PlaneOf(const CsgPolygon& splitter) const;
   CsgPlaneTable::Plane NodePlane(const CsgPlane& plane) const;
   // The side of a polygon against a node's plane; own: the polygon is this tree's. With a
-  // shared plane table a polygon on the splitter's own plane is on it whatever its corners
-  // say, and faces as its entry says. A face of the same brush facing nearly the splitter's way
-  // that lies behind it no farther than a fin is wide is on it too: the step from the splitter's
-  // face down to it, a fin, was left out by the step that made them, and nothing closes the gap
-  // between the two planes. Split again behind the splitter by the face's own plane, the wedge
-  // between the planes would run on past the face under the splitter's face, open at that step,
-  // and be taken for empty. Only a face with an open edge running off the splitter is taken so:
-  // where other faces of the brush close every such edge, the face's own plane bounds the solid,
-  // and taken as on, the splitter's plane would bound it in its place, off by the wedge between.
+  // shared plane table a polygon on the splitter's own entry is on it, facing as its entry says.
   Side Classify(const CsgPolygon& polygon, const CsgPlane& plane, bool shared, bool own) const;
   // How far the polygon's own plane strays from flat (0 without a shared table).
   double Stray(const CsgPolygon& polygon, bool shared) const;
@@ -167,22 +164,7 @@ class CsgTree {
   // two faces facing each other across a crack each bound the solid beyond the other, and two
   // faces facing apart across a sheet each bound the space beyond the other.
   bool InFront(const CsgPolygon& polygon, const CsgPlane& plane, const CsgPlaneTable::Plane& face) const;
-  // Within what distance of the splitter a corner of the polygon counts as on it. A face of the
-  // same brush (own): within the splitter's band, widened by how far the polygon's own plane
-  // strays from flat. A face of the other brush: within the margin, widened by how far that
-  // corner lies off the face's own plane, by neither the splitter's thickness nor the flatness of
-  // the whole face. The splitter's own face, where it reaches well past the polygon's plane, is
-  // cut at its exact crossing with it; counted as on within the splitter's thickness too, the
-  // polygon would be kept whole across a strip beside that crossing where the splitter's face
-  // lies behind it and is dropped, and an edge would be left open along the crossing. The same
-  // holds the other way round where the polygon dips just past the splitter at a corner that a
-  // cut put on its plane exactly: counted as on within the rest of the face's rounding, that
-  // corner would keep the polygon whole while the splitter's face, judged against the polygon's
-  // plane, is cut along the crossing. A face of the same brush facing nearly the splitter's way is
-  // on it within one rounding more: a corner an earlier step cut lies a rounding off the edge it
-  // was cut on, which lies a rounding off its face. Left just behind the splitter, a narrow piece
-  // of the face would split again there by a plane fitted to its few corners and turned slightly,
-  // and the wedge between the two planes, running on far past the piece, would be taken for empty.
+  // Within what distance of the splitter each corner of the polygon counts as on it.
   Band Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
   int NewNode();
   int NewLeaf(List& list);

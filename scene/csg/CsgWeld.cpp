@@ -17,9 +17,6 @@ constexpr auto PositionOf = CsgEdges::PositionOf;
 constexpr auto PointOf = CsgEdges::PointOf;
 constexpr auto SamePosition = CsgEdges::SamePosition;
 
-// How nearly two faces must face one way for one to lie as a second layer over the other.
-constexpr double kSameWay = 0.999;
-
 // The first corner met within tolerance of p, or -1.
 int Nearby(const std::vector<BspVertex>& corners, const Point& p, double tolerance) {
   for (size_t i = 0; i < corners.size(); ++i) {
@@ -263,7 +260,8 @@ bool Layered(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
     if (edge.polygon != static_cast<int>(i)) return true;
     const std::vector<Part> cover = CsgEdges::Cover(PointOf(edge.a), PointOf(edge.b), edges, on, edge.polygon);
     return std::all_of(cover.begin(), cover.end(), [&](const Part& part) {
-      return CsgEdges::Dot(n, Unit(CsgEdges::AreaVector(polygons[part.by->polygon].vertices))) >= kSameWay;
+      const Point m = Unit(CsgEdges::AreaVector(polygons[part.by->polygon].vertices));
+      return CsgEdges::Dot(n, m) >= CsgPlaneTable::kParallelCosine;
     });
   });
 }
@@ -412,11 +410,12 @@ void JoinEnds(std::vector<BrushPolygon>* polygons, std::vector<Edge>* edges, std
 
 }  // namespace
 
-// Ends are made one first: those that the open parts reach, and where that leaves edges open,
-// the far ends of open edges too. The far corners of an edge open only near its other end
-// bound no crack there; two of them lie within the weld distance where a thin wedge is
-// thinner than that, and made one at once they would crush it. What is still open after that
-// gets the corners beside its open part.
+// In order: needles' tips that stick out past faces closing each other go back onto their
+// corner; needles, then faces that only leave edges open, go where the brush is closed without
+// them; the ends that the open parts reach are made one and, where edges are left open, the far
+// ends of open edges too (the far corners of an edge open only near its other end bound no crack
+// there, and two of them lie within the weld distance across a thin wedge's thick end); what is
+// still open then gets the corners beside its open part.
 bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, double on) {
   std::vector<Edge> edges = CsgEdges::Of(*polygons);
   std::vector<Edge> open = CsgEdges::Open(edges, on);
