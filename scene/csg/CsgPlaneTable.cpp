@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::vector<CsgPlaneTable::Point> CsgPlaneTable::Corners(const BrushPolygon& polygon) {
   std::vector<Point> corners;
@@ -178,14 +179,18 @@ int CsgPlaneTable::Find(const std::vector<Point>& corners, int* side) {
     found_.push_back({e, corners, width});
     return static_cast<int>(e);
   }
+  for (size_t e = 0; e < sealed_; ++e) {
+    if (!Flush(e, own, corners)) continue;
+    *side = Cosine(own, planes_[e]) < 0 ? -1 : 1;
+    found_.push_back({e, corners, width});
+    return static_cast<int>(e);
+  }
   planes_.push_back(own);
   found_.push_back({planes_.size() - 1, corners, width});
   return static_cast<int>(planes_.size()) - 1;
 }
 
-bool CsgPlaneTable::Refits(size_t e, const Plane& own, double width) const {
-  if (e < sealed_) return false;
-  const double on = OnPlane(own, true) + planes_[e].thickness;
+bool CsgPlaneTable::FoundOn(size_t e, const Plane& own, double on, double width) const {
   bool any = false;
   for (const Found& found : found_) {
     if (found.entry != e) continue;
@@ -195,6 +200,21 @@ bool CsgPlaneTable::Refits(size_t e, const Plane& own, double width) const {
       if (std::fabs(own.Distance(p)) > on) return false;
   }
   return any;
+}
+
+bool CsgPlaneTable::Refits(size_t e, const Plane& own, double width) const {
+  return e >= sealed_ && FoundOn(e, own, OnPlane(own, true) + planes_[e].thickness, width);
+}
+
+bool CsgPlaneTable::Flush(size_t e, const Plane& own, const std::vector<Point>& corners) const {
+  const Plane& entry = planes_[e];
+  const auto within = [&](double on) {
+    return std::all_of(corners.begin(), corners.end(),
+                       [&](const Point& p) { return std::fabs(entry.Distance(p)) <= on; });
+  };
+  if (!Parallel(own, entry) || !within(kNeedleRoundings * band_ + own.thickness + entry.thickness)) return false;
+  const double twice = 2 * band_ + own.thickness + entry.thickness;
+  return within(twice) || FoundOn(e, own, twice, std::numeric_limits<double>::infinity());
 }
 
 int CsgPlaneTable::FindAcross(const Point& a, const Point& b, int polygon) {

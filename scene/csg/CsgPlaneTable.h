@@ -8,9 +8,10 @@
 
 // The distinct planes of one CSG step and every tolerance the pipeline uses. Guarantees: each
 // polygon of either brush gets one entry, its plane fitted in double precision to all its
-// corners; faces of both brushes lying on one plane within the band share an entry, so both
-// trees agree on what is coplanar; three entries meet at one point whatever order they come in,
-// so a corner two faces make by cutting each other is one point for both brushes.
+// corners; faces of both brushes lying on one plane within the band share an entry, and so does
+// a face of the second brush flush with one of the first, so both trees agree on what is
+// coplanar; three entries meet at one point whatever order they come in, so a corner two faces
+// make by cutting each other is one point for both brushes.
 class CsgPlaneTable {
  public:
   // A point in double precision.
@@ -96,13 +97,17 @@ class CsgPlaneTable {
   // an entry of their own, the two planes crossing along the face. It takes it even where the
   // polygon lies on the entry within its band: kept, the narrow piece's plane would cross a plane
   // turned only slightly from it far along from where the wide piece's edge meets that plane.
+  // A polygon that no entry holds takes an entry of a tree built before, the other brush's, that it
+  // lies flush with: two faces rounded to float each on its own lie up to two roundings apart, and
+  // either the polygon's corners lie that close to the entry, or the entry's polygons that close
+  // to the polygon's plane, where the polygon reaches past them and their plane, fitted to their
+  // fewer corners, is turned by their rounding; its corners lie within a needle's width of the
+  // entry all the same. On entries of their own, each face could lie just on the wrong side of the
+  // other's plane, and a step would keep both as a sheet.
   int Find(const std::vector<Point>& corners, int* side);
   // Fixes the entries made so far, which a tree built already splits space by: Find gives them
   // no other plane.
-  void Seal() {
-    sealed_ = planes_.size();
-    found_.clear();
-  }
+  void Seal() { sealed_ = planes_.size(); }
   // The entry that holds the segment a b and stands across the entry of the polygon it
   // bounds, appended (upright on that entry) when there is none. Collinear edges of several
   // polygons of one face then share an entry, and a cut crossing them meets each where the
@@ -134,15 +139,20 @@ class CsgPlaneTable {
   Plane Oriented(int entry, int side) const { return side < 0 ? planes_[entry].Flipped() : planes_[entry]; }
 
  private:
-  // A polygon that Find put on an entry since the last Seal.
+  // A polygon that Find put on an entry.
   struct Found {
     size_t entry;
     std::vector<Point> corners;
     double width;
   };
 
+  // Whether polygons were found on entry e, all narrower than width and all within on of the
+  // plane own.
+  bool FoundOn(size_t e, const Plane& own, double on, double width) const;
   // Whether entry e may take the plane own of a polygon width wide.
   bool Refits(size_t e, const Plane& own, double width) const;
+  // Whether a polygon with the plane own lies flush with entry e.
+  bool Flush(size_t e, const Plane& own, const std::vector<Point>& corners) const;
   // Whether a corner lies on the entry within its band for another brush's corners.
   bool Holds(int entry, const Point& corner) const;
   // Moves *point to the spot nearer to met than *nearest where the entry across crosses the line

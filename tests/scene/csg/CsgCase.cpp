@@ -20,7 +20,11 @@ CsgCase CsgCase::Read(const std::string& path) {
     if (!(words >> word)) continue;
     if (word == "#") {
       const size_t at = line.find("expected ");
-      if (at != std::string::npos) out.expectedVolume = std::stod(line.substr(at + 9));
+      if (at == std::string::npos) continue;
+      std::istringstream values(line.substr(at + 9));
+      std::string area;
+      values >> out.expectedVolume >> area;
+      if (area == "area") values >> out.expectedArea;
     } else if (word == "op") {
       words >> word;
       out.carve = word == "carve";
@@ -42,7 +46,9 @@ CsgCase CsgCase::Read(const std::string& path) {
 void CsgCase::Write(const std::string& path) const {
   std::ofstream out(path);
   out.precision(9);
-  out << "# expected " << expectedVolume << "\nop " << (carve ? "carve" : "union") << "\n";
+  out << "# expected " << expectedVolume;
+  if (!std::isnan(expectedArea)) out << " area " << expectedArea;
+  out << "\nop " << (carve ? "carve" : "union") << "\n";
   for (size_t b = 0; b < brushes.size(); ++b) {
     out << "brush " << b << " " << brushes[b].size() << "\n";
     for (const BrushPolygon& polygon : brushes[b]) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,16 @@ class CSGObject;
 struct CsgCase {
   bool carve = true;
   std::vector<std::vector<BrushPolygon>> brushes;
-  // The volume the result should hold; NaN when the file gives none.
+  // The volume and area the result should have; NaN when the file gives none.
   double expectedVolume = 0;
+  double expectedArea = NAN;
 
   // Reads a case file: "op carve|union", then per brush "brush <index> <polygons>", per
   // polygon "polygon <corners>" and one "x y z" line per corner; comment lines start with
-  // '#', and the one holding "expected <volume>" gives the expected volume.
+  // '#', and the one holding "expected <volume>" gives the expected volume, followed by
+  // "area <area>" where the area is known.
   static CsgCase Read(const std::string& path);
-  // Writes the case in the form Read reads, its volume as the expected one.
+  // Writes the case in the form Read reads, its volume and area as the expected ones.
   void Write(const std::string& path) const;
   // The target's world polygons after every step.
   std::vector<BrushPolygon> Run() const;

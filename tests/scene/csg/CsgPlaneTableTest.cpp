@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -119,6 +121,40 @@ TEST(CsgPlaneTable, ShallowCrossingAlongABrushEdgeMeetsOnTheEdgesLine) {
     EXPECT_NEAR(met[0], -90, 1e-6) << y;
     EXPECT_NEAR(met[1], y, 1e-6) << y;
     EXPECT_NEAR(met[2], 89.5, 1e-6) << y;
+  }
+}
+
+// The side of a box and the side of a tool flush with it, both turned the same small way. The
+// box's side is the shorter, its plane turned by the rounding of its corners: the tool's far
+// corners lie 1.4 roundings off it, outside its band but within a needle's width. On entries of
+// their own, the box's side would lie just outside the tool and the tool's side just inside the
+// box, and a carve would keep both as a sheet where the removed slab was. A face a thousandth off
+// the box's side at its far end keeps an entry of its own.
+TEST(CsgPlaneTable, AFaceFlushWithAFaceOfATreeBuiltBeforeWithinANeedlesWidthSharesItsEntry) {
+  // Corners as they are stored, in float.
+  const auto stored = [](std::vector<std::array<float, 3>> corners) {
+    std::vector<Point> out;
+    for (const auto& c : corners) out.push_back({c[0], c[1], c[2]});
+    return out;
+  };
+  const std::vector<Point> boxSide = stored({{3.25f, -6.9940211f, -5.75298691f},
+                                             {4.75f, -6.9940211f, -5.75298691f},
+                                             {4.75f, -6.99568163f, -3.25298762f},
+                                             {3.25f, -6.99568163f, -3.25298762f}});
+  const std::vector<Point> toolSide = stored({{2, -6.9940211f, -5.75298691f},
+                                              {5, -6.9940211f, -5.75298691f},
+                                              {5, -6.99800637f, 0.247011706f},
+                                              {2, -6.99800637f, 0.247011706f}});
+  std::vector<Point> offSide = toolSide;
+  for (Point& p : offSide) p[1] -= 1e-3 * (p[2] + 5.75298691) / 6;
+  for (const auto& [name, other, shared] :
+       {std::tuple{"flush", toolSide, true}, std::tuple{"a thousandth off", offSide, false}}) {
+    CsgPlaneTable table(7);
+    int side = 0;
+    const int box = table.Find(boxSide, &side);
+    table.Seal();
+    EXPECT_EQ(table.Find(other, &side) == box, shared) << name;
+    EXPECT_EQ(side, 1) << name;
   }
 }
 

@@ -43,10 +43,11 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "edge-floor-dip-cut-corner", "carve5-crushed-thick-end",
                            "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step",
                            "union-chain-closed-sliver", "union-chain-hugging-sliver", "edge-sliver-thin-floor",
-                           "edge-shallow-crossing"}) {
+                           "edge-shallow-crossing", "flush-side-turned-carve", "flush-side-turned-carve-all",
+                           "flush-side-turned-union"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
-    const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume);
+    const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume, c.expectedArea);
     EXPECT_TRUE(v.Sound()) << name << ": " << v.Describe();
   }
 }
