@@ -50,20 +50,3 @@ void CsgBounds::Fence(CsgTree* tree) const {
     }
   }
 }
-
-bool CsgBounds::Apart(const std::vector<CsgPlaneTable::Point>& corners) const {
-  for (int k = 0; k < 3; ++k) {
-    const auto beyond = [&](double limit, int side) {
-      return std::all_of(corners.begin(), corners.end(),
-                         [&](const CsgPlaneTable::Point& p) { return side * (p[k] - limit) > margin_; });
-    };
-    if (beyond(high_[k], 1) || beyond(low_[k], -1)) return true;
-  }
-  return false;
-}
-
-void CsgBounds::Restore(CsgTree* tree) const {
-  for (int i = 0; i < tree->PolygonCount(); ++i)
-    if (tree->deleted[i] == CsgTree::kRemoved && Apart(CsgTree::Corners(tree->polygons[i])))
-      tree->deleted[i] = CsgTree::kKept;
-}

@@ -5,9 +5,8 @@ class CsgTree;
 
 // Bounds, part of pass 4 of a step (README.md): the box around a brush's polygons, a corner
 // within the margin of it counting as in it. A tree built from faces that do not quite close
-// holds solid that runs out past them without end; the box bounds what the step takes from it.
-// Fence leaves no kept piece of the carver past the target's box, where no solid of the target
-// is; Restore leaves no piece removed by a brush's clip that lies wholly outside its box.
+// holds solid that runs out past them without end; Fence leaves no kept piece of the carver past
+// the target's box, where no solid of the target is.
 class CsgBounds {
  public:
   // The box around the corners of every polygon of the tree; a corner within margin of it
@@ -16,13 +15,8 @@ class CsgBounds {
   // Cuts every undeleted polygon of the tree that reaches out of the box back to it; one that
   // lies wholly outside it is removed.
   void Fence(CsgTree* tree) const;
-  // Brings back every polygon of the tree that a clip removed although it lies wholly
-  // outside the box.
-  void Restore(CsgTree* tree) const;
 
  private:
-  // Whether every corner lies beyond one face of the box.
-  bool Apart(const std::vector<CsgPlaneTable::Point>& corners) const;
   // The box's face across axis k, on its high (1) or low (-1) side, facing out.
   CsgPlaneTable::Plane Side(int axis, int side) const;
   bool Inside(const CsgPlaneTable::Point& p) const;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "scene/csg/CsgEdges.h"
 #include "scene/csg/CsgTree.h"
 
 namespace {
@@ -30,40 +29,6 @@ Face MakeFace(const BrushPolygon& polygon, bool half = false) {
   face.polygon.exact = CsgPlaneTable::Corners(polygon);
   face.flat = CsgPlaneTable::Fit(face.polygon.exact, &face.plane);
   return face;
-}
-
-constexpr auto Minus = CsgEdges::Minus;
-constexpr auto Cross = CsgEdges::Cross;
-constexpr auto Dot = CsgEdges::Dot;
-
-// Whether the face turns inward at corner i, lying there no farther than tolerance inside the
-// line between its neighbours.
-bool Dent(const std::vector<Point>& corners, size_t i, const double* n, double tolerance) {
-  const size_t count = corners.size();
-  const Point& before = corners[(i + count - 1) % count];
-  const Point& after = corners[(i + 1) % count];
-  const Point in = Minus(corners[i], before), out = Minus(after, corners[i]);
-  if (Dot(Cross(in, out), {n[0], n[1], n[2]}) >= 0) return false;
-  const Point span = Minus(after, before);
-  const Point off = Cross(in, span);
-  const double length = std::sqrt(Dot(span, span));
-  return length > 0 && std::sqrt(Dot(off, off)) <= tolerance * length;
-}
-
-// The face's corners without its dents within tolerance. Rounding can bend a straight edge
-// slightly inward at a corner put into it; the line of the short edge beside that corner,
-// run on across the face, would cut off a wide sliver of anything lying on the face.
-std::vector<Point> Outline(const Face& face, double tolerance) {
-  std::vector<Point> corners = face.polygon.exact;
-  for (size_t i = 0; i < corners.size() && corners.size() > 3;) {
-    if (!Dent(corners, i, face.plane.n, tolerance)) {
-      ++i;
-      continue;
-    }
-    corners.erase(corners.begin() + static_cast<std::ptrdiff_t>(i));
-    i = 0;
-  }
-  return corners;
 }
 
 // The planes standing on the edges of an outline around normal n, each facing out of it.
@@ -131,7 +96,7 @@ bool Outside(const Face& a, const Face& b, const CsgPlaneTable& table, double ro
   };
   std::vector<CsgPolygon> pieces;
   CsgPolygon rest = a.polygon;
-  const std::vector<Point> outline = Outline(b, table.Rounding());
+  const std::vector<Point>& outline = b.polygon.exact;
   for (const Plane& border : Borders(outline, b.plane.n)) {
     CsgPolygon front, back;
     CsgTree::Split(rest, border, table.Rounding(), &front, &back);

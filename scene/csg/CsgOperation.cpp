@@ -249,21 +249,15 @@ void CsgOperation::PlantTrees(BrushData* a, BrushData* b) {
 
 void CsgOperation::UnionInto(BrushData* target, BrushData* other) {
   PlantTrees(target, other);
-  const CsgBounds targetBox = Box(*target->tree);
-  const CsgBounds otherBox = Box(*other->tree);
   const CsgMembership targetSolid(*target->tree, CsgPlaneTable::kClearance);
-  const CsgMembership otherSolid(*other->tree, CsgPlaneTable::kClearance);
   CsgTree* q = other->tree->Clone();
   // The other brush's faces go where the target lies in front of them, and where it lies
   // behind them (a face the target already has);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, false);
   target->tree->ClipPolygons(target->tree->root, nullptr, 0, q, true, true);
-  targetBox.Restore(q);
   targetSolid.Review(q, true);
   // the target's faces go where the other brush lies in front of them.
   other->tree->ClipPolygons(other->tree->root, nullptr, 0, target->tree, true, false);
-  otherBox.Restore(target->tree);
-  otherSolid.Review(target->tree, true);
   AddUndeleted(*q, target->tree);
   delete q;
   RebuildFromTree(target, other);
@@ -274,13 +268,9 @@ void CsgOperation::CarveFrom(BrushData* target, BrushData* carver) {
   if (target->worldPolygons.empty()) return;
   PlantTrees(target, carver);
   const CsgBounds targetBox = Box(*target->tree);
-  const CsgBounds carverBox = Box(*carver->tree);
   const CsgMembership targetSolid(*target->tree, CsgPlaneTable::kClearance);
-  const CsgMembership carverSolid(*carver->tree, CsgPlaneTable::kClearance);
   // The target's faces go where the carver lies behind them;
   carver->tree->ClipPolygons(carver->tree->root, nullptr, 0, target->tree, true, true);
-  carverBox.Restore(target->tree);
-  carverSolid.Review(target->tree, true);
   // the carver's faces stay where the target lies both in front of them and behind them,
   // turned to face into the hole.
   CsgTree* q = carver->tree->Clone();

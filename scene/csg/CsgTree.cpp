@@ -240,17 +240,14 @@ bool CsgTree::Along(const CsgPolygon& polygon, const Plane& splitter, bool share
 }
 
 // A corner of the same brush (own) is on the splitter within the splitter's band, widened by how
-// far the polygon's own plane strays from flat, and by a rounding more where the polygon faces
-// nearly the splitter's way: a corner an earlier step cut lies a rounding off the edge it was cut
-// on, which lies a rounding off its face. A corner of the other brush is on it within the margin
-// and its own offset from its face's plane, not within the splitter's thickness or the whole
-// face's flatness: each of two faces crossing at a shallow angle is then cut where it crosses the
-// other's plane, and the two cuts meet.
+// far the polygon's own plane strays from flat. A corner of the other brush is on it within the
+// margin and its own offset from its face's plane, not within the splitter's thickness or the
+// whole face's flatness: each of two faces crossing at a shallow angle is then cut where it
+// crosses the other's plane, and the two cuts meet.
 CsgTree::Band CsgTree::Tolerance(const CsgPolygon& polygon, const Plane& splitter, bool shared, bool own) const {
   const Plane* face = shared && polygon.plane >= 0 ? &planeTable->Entry(polygon.plane) : nullptr;
   if (!own) return {planeTable->Margin(), face};
-  const double along = Along(polygon, splitter, shared) ? planeTable->Rounding() : 0;
-  return {planeTable->OnPlane(splitter, true) + Stray(polygon, shared) + along};
+  return {planeTable->OnPlane(splitter, true) + Stray(polygon, shared)};
 }
 
 // A face of the same brush facing nearly the splitter's way, lying behind it no farther than a
@@ -283,13 +280,6 @@ bool CsgTree::OpenBehind(const CsgPolygon& polygon, const std::vector<Point>& co
 bool CsgTree::Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const {
   if (shared && polygon.plane >= 0 && polygon.plane == plane.entry) return polygon.planeSide == plane.side;
   return SameFacing(plane.normal, polygon.normal);
-}
-
-bool CsgTree::InFront(const CsgPolygon& polygon, const CsgPlane& plane, const Plane& face) const {
-  if (Facing(polygon, plane, true)) return true;
-  double sum = 0;
-  for (const Point& p : polygon.exact) sum += face.Distance(p);
-  return sum > 0;
 }
 
 void CsgTree::Build(BrushData* data, int count, bool many) {
@@ -423,8 +413,6 @@ void CsgTree::BuildNode(int node, List list) {
   if (splitter < 0) return;  // an empty list: the tree has no polygon
   list[splitter].usedAsSplitter = 1;
   const CsgPlane plane = PlaneOf(list[splitter]);
-  Plane face;
-  CsgPlaneTable::Fit(list[splitter].exact, &face);
   nodes[node].plane = static_cast<int>(planes.size());
   planes.push_back(plane);
 
@@ -434,8 +422,9 @@ void CsgTree::BuildNode(int node, List list) {
       case kFront: front.push_back(std::move(polygon)); break;
       case kBack: back.push_back(std::move(polygon)); break;
       case kOn:
+        // A face lying on the splitter and facing the other way goes behind it.
         if (!Facing(polygon, plane, true)) {
-          (InFront(polygon, plane, face) ? front : back).push_back(std::move(polygon));
+          back.push_back(std::move(polygon));
           break;
         }
         // A face lying on the splitter and facing its way has had its split made here, even

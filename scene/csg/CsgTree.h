@@ -159,11 +159,6 @@ class CsgTree {
   static bool OpenBehind(const CsgPolygon& polygon, const std::vector<CsgPlaneTable::Point>& corners,
                          const CsgPlaneTable::Plane& splitter, const Band& band);
   bool Facing(const CsgPolygon& polygon, const CsgPlane& plane, bool shared) const;
-  // Whether a polygon of this tree on a node's plane goes in front of it. One facing the same
-  // way does. One facing the other way goes to the side of the splitter's own face it lies on:
-  // two faces facing each other across a crack each bound the solid beyond the other, and two
-  // faces facing apart across a sheet each bound the space beyond the other.
-  bool InFront(const CsgPolygon& polygon, const CsgPlane& plane, const CsgPlaneTable::Plane& face) const;
   // Within what distance of the splitter each corner of the polygon counts as on it.
   Band Tolerance(const CsgPolygon& polygon, const CsgPlaneTable::Plane& splitter, bool shared, bool own) const;
   int NewNode();

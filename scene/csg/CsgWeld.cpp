@@ -246,26 +246,6 @@ Moves Withdraw(const std::vector<BrushPolygon>& polygons, const std::vector<Edge
   return moves;
 }
 
-Point Unit(const Point& v) {
-  const double length = std::sqrt(CsgEdges::Dot(v, v));
-  return {v[0] / length, v[1] / length, v[2] / length};
-}
-
-// Whether every face that closes part of polygon i's edges faces its way: the polygon is a
-// second layer over the seam where they meet, not a side face between them.
-bool Layered(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
-  const std::vector<Edge> edges = CsgEdges::Of(polygons);
-  const Point n = Unit(CsgEdges::AreaVector(polygons[i].vertices));
-  return std::all_of(edges.begin(), edges.end(), [&](const Edge& edge) {
-    if (edge.polygon != static_cast<int>(i)) return true;
-    const std::vector<Part> cover = CsgEdges::Cover(PointOf(edge.a), PointOf(edge.b), edges, on, edge.polygon);
-    return std::all_of(cover.begin(), cover.end(), [&](const Part& part) {
-      const Point m = Unit(CsgEdges::AreaVector(polygons[part.by->polygon].vertices));
-      return CsgEdges::Dot(n, m) >= CsgPlaneTable::kParallelCosine;
-    });
-  });
-}
-
 // The point t along the segment a b.
 Point At(const Point& a, const Point& b, double t) {
   return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
@@ -319,12 +299,10 @@ bool Overlaps(const std::vector<BrushPolygon>& polygons, size_t i, double on) {
 }
 
 // Drops polygon i where the brush is closed without it: in a brush closed with it too, only
-// where it is a needle that is layered or overlaps a face. In a brush it leaves open, any face
-// goes that way: edges of other faces already close all of its closed edges, and it bounds
-// nothing.
+// where it is a needle that overlaps a face. In a brush it leaves open, any face goes that way:
+// edges of other faces already close all of its closed edges, and it bounds nothing.
 bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool closed) {
-  if (closed && (!Needle((*polygons)[i], on) || !(Layered(*polygons, i, on) || Overlaps(*polygons, i, on))))
-    return false;
+  if (closed && (!Needle((*polygons)[i], on) || !Overlaps(*polygons, i, on))) return false;
   std::vector<BrushPolygon> without = *polygons;
   without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
   if (!CsgEdges::Open(CsgEdges::Of(without), on).empty()) return false;
@@ -333,12 +311,10 @@ bool DropNeedle(std::vector<BrushPolygon>* polygons, size_t i, double on, bool c
 }
 
 // Drops each face whose edges are all closed without it, where it left some open, and each
-// needle that lies as a second layer over faces that close each other, or over a face or past
-// its seam with another; the brush is then closed. A needle that alone keeps edges open would
-// have its tip welded shut, pulling the corners of broad faces around it off their planes; one
-// layered over a seam, trimmed where it lay over one of the faces, would be left folded over the
-// other. A needle between faces that turn away from it, in a closed brush, is the side of a slab
-// thinner than on and stays. True when one went.
+// needle that lies over a face or past its seam with another; the brush is then closed. A needle
+// that alone keeps edges open would have its tip welded shut, pulling the corners of broad faces
+// around it off their planes. A needle between faces that turn away from it, in a closed brush,
+// is the side of a slab thinner than on and stays. True when one went.
 bool DropNeedles(std::vector<BrushPolygon>* polygons, double on, bool closed) {
   bool dropped = false;
   size_t i = 0;
@@ -428,18 +404,5 @@ bool CsgWeld::Close(std::vector<BrushPolygon>* polygons, double tolerance, doubl
   for (bool reached : {true, false}) JoinEnds(polygons, &edges, &open, tolerance, on, reached);
   const std::vector<BspVertex> left = Ends(open, edges, tolerance, on, false);
   for (BrushPolygon& polygon : *polygons) SplitEdges(&polygon, open, left, edges, tolerance, on);
-  // An open part in the middle of an edge, between the corners of edges closing the rest of it,
-  // is now an edge of its own. Where it is a step no longer than the weld distance, its ends
-  // are made one like those of any other, if that closes every edge; the ends of a longer one
-  // may be the corners of a thin wedge's thick end.
-  edges = CsgEdges::Of(*polygons);
-  std::vector<Edge> steps;
-  for (const Edge& edge : CsgEdges::Open(edges, on)) {
-    const Point d = CsgEdges::Minus(PointOf(edge.b), PointOf(edge.a));
-    if (CsgEdges::Dot(d, d) <= tolerance * tolerance) steps.push_back(edge);
-  }
-  std::vector<BrushPolygon> joined = *polygons;
-  JoinEnds(&joined, &edges, &steps, tolerance, on, true);
-  if (steps.empty()) *polygons = std::move(joined);
   return true;
 }

@@ -51,22 +51,4 @@ TEST(CsgBounds, FenceCutsPolygonsBackToTheBox) {
   }
 }
 
-// A polygon that a clip removed comes back when it lies wholly beyond one face of the box, and
-// stays removed when it reaches into the box or only touches it.
-TEST(CsgBounds, RestoreBringsBackRemovedPolygonsOutsideTheBox) {
-  BrushData box = shapes::Brush(shapes::Box(Vector3(0, 0, 0), Vector3(1, 1, 1)));
-  CsgTree tree;
-  tree.Build(&box, 0, false);
-  const CsgBounds bounds(tree, 1e-6);
-  CsgTree target;
-  for (const CsgPolygon& polygon : {Square(0, 2), Square(2, 0.5f), Square(0.5f, 0.5f), Square(0, 1), Square(0, 2)}) {
-    target.AddPolygon(polygon);
-    target.deleted.back() = CsgTree::kRemoved;
-  }
-  target.deleted.back() = CsgTree::kSplit;
-  bounds.Restore(&target);
-  EXPECT_EQ(target.deleted, (std::vector<int>{CsgTree::kKept, CsgTree::kKept, CsgTree::kRemoved, CsgTree::kRemoved,
-                                              CsgTree::kSplit}));
-}
-
 }  // namespace

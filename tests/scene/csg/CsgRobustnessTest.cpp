@@ -44,7 +44,10 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "union-chain-narrow-fit", "carve5-fin-strip", "carve5-open-step",
                            "union-chain-closed-sliver", "union-chain-hugging-sliver", "edge-sliver-thin-floor",
                            "edge-shallow-crossing", "flush-side-turned-carve", "flush-side-turned-carve-all",
-                           "flush-side-turned-union"}) {
+                           "flush-side-turned-union", "union-chain-cap-tip", "union-chain-overhang",
+                           "edge-far-ends", "edge-union-bulge", "carve5-twin-corners", "carve5-stray-crossing",
+                           "union-chain-split-again", "carve5-sort-again", "union-chain-sort-again", "carve5-fence",
+                           "carve5-clear-piece", "flush-side-turned-union-corner"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume, c.expectedArea);
