@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "scene/csg/CsgEdges.h"
+#include "scene/csg/CsgPlaneTable.h"
 
 namespace {
-
-// How many gaps wide a sliver to cover may be, and how far a bridge along closed edges from
-// one open piece to the next may reach.
-constexpr double kReach = 100;
 
 using Point = CsgEdges::Point;
 using Edge = CsgEdges::Edge;
@@ -308,7 +305,7 @@ bool Sliver(const std::vector<BspVertex>& loop, double gap) {
     perimeter += Distance(loop[i], loop[(i + 1) % loop.size()]);
     for (int k = 0; k < 3; ++k) centre[k] += loop[i].position[k] / static_cast<double>(loop.size());
   }
-  if (!(twiceArea > 0) || twiceArea > kReach * gap * perimeter) return false;
+  if (!(twiceArea > 0) || twiceArea > CsgPlaneTable::kSliverGaps * gap * perimeter) return false;
   return std::all_of(loop.begin(), loop.end(), [&](const BspVertex& v) {
     return std::fabs(CsgEdges::Dot(CsgEdges::Minus(PointOf(v), centre), n)) <= gap * twiceArea;
   });
@@ -357,7 +354,7 @@ bool CsgHoles::Cover(std::vector<BrushPolygon>* polygons, double gap, double on,
     pieces = Pieces(edges, on);
   }
   Moves moves;
-  const double reach = kReach * gap;
+  const double reach = CsgPlaneTable::kSliverGaps * gap;
   for (const Border& border : Borders(pieces, edges, gap, reach, on)) Join(border, gap, &moves);
   if (!moves.empty()) {
     CsgEdges::Move(polygons, moves);

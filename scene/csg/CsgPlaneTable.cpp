@@ -14,10 +14,6 @@ namespace {
 
 double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// How far from where three planes meet a brush corner lying on all three may be taken for that
-// point.
-constexpr double kCornerReach = 1e-3;
-
 double Cosine(const CsgPlaneTable::Plane& p, const CsgPlaneTable::Plane& q) {
   return p.n[0] * q.n[0] + p.n[1] * q.n[1] + p.n[2] * q.n[2];
 }

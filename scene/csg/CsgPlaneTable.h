@@ -40,6 +40,12 @@ class CsgPlaneTable {
   static constexpr double kWeld = 3e-4;
   // Around a sliver of face that no piece kept, corners this far apart are made one.
   static constexpr double kGap = 1e-3;
+  // A hole up to this many gaps wide is a sliver to cover, and the border of one may run this
+  // many gaps along edges already closed from one open piece to the next.
+  static constexpr double kSliverGaps = 100;
+  // A brush corner lying on three planes this near where they meet is taken for that point:
+  // where two of them cross at a very shallow angle, their meeting point strays far along them.
+  static constexpr double kCornerReach = 1e-3;
   // A point this far from every face of a brush lies clearly on one side of its surface: a
   // crack of up to the closing distance changes the surface's winding number about it by well
   // under a half.
