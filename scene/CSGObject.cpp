@@ -17,10 +17,10 @@
 #include "platform/sys/Rand.h"
 #include "scene/BrushBuilder.h"
 #include "scene/BspFace.h"
-#include "scene/CsgOperation.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
 #include "scene/SceneHooks.h"
+#include "scene/csg/CsgOperation.h"
 
 int32_t CSGObject::nextBrushId = 0;
 

@@ -225,24 +225,30 @@ double SharedVolume(const std::vector<const Surface*>& solids) {
 }
 
 std::string Verdict::Describe() const {
-  char text[200];
+  char text[250];
   std::snprintf(text, sizeof text,
                 "unmatched edges %.6g, volume %.9g (error %.3g, allowed %.3g), misoriented area %.6g", unmatched,
                 volume, volumeError, 1e-4 * area, misoriented);
-  return text;
+  std::string out = text;
+  if (std::isnan(areaError)) return out;
+  std::snprintf(text, sizeof text, ", area %.9g (error %.3g)", area, areaError);
+  return out + text;
 }
 
 // The expected volume, a sum of volumes of either sign, carries rounding of its own: an
 // empty result is right against an expected volume within it of zero.
 bool Verdict::VolumeRight() const { return std::fabs(volumeError) <= 1e-4 * area + 1e-9; }
 
-Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume) {
+bool Verdict::AreaRight() const { return std::isnan(areaError) || std::fabs(areaError) <= 1e-4 * area + 1e-9; }
+
+Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume, double expectedArea) {
   const Surface surface = FromPolygons(polygons);
   Verdict v;
   v.unmatched = UnmatchedEdgeLength(surface, 1e-4);
   v.volume = Volume(surface);
   v.volumeError = v.volume - expectedVolume;
   v.area = Area(surface);
+  v.areaError = v.area - expectedArea;
   v.misoriented = MisorientedArea(surface);
   return v;
 }

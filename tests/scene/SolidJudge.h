@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,20 +32,24 @@ double MisorientedArea(const Surface& surface);
 double SharedVolume(const std::vector<const Surface*>& solids);
 
 // The verdict on one result: closed within 1e-4, volume within 1e-4 of its area of the
-// expected one, every face pointing out.
+// expected one, every face pointing out, and where the expected area is known, the area within
+// 1e-4 of its size of that one (a sheet of two faces over each other encloses next to nothing,
+// but its area counts twice).
 struct Verdict {
   double unmatched = 0;
   double volume = 0;
   double volumeError = 0;
   double area = 0;
+  double areaError = 0;  // NaN where the expected area is not known
   double misoriented = 0;
 
   bool Closed() const { return unmatched == 0; }
   bool VolumeRight() const;
+  bool AreaRight() const;
   bool Oriented() const { return misoriented == 0; }
-  bool Sound() const { return Closed() && VolumeRight() && Oriented(); }
+  bool Sound() const { return Closed() && VolumeRight() && AreaRight() && Oriented(); }
   std::string Describe() const;
 };
-Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume);
+Verdict Judge(const std::vector<BrushPolygon>& polygons, double expectedVolume, double expectedArea = NAN);
 
 }  // namespace solid

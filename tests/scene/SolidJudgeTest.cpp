@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/scene/CsgCase.h"
+#include "tests/scene/csg/CsgCase.h"
 
 namespace {
 

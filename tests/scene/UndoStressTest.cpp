@@ -6,7 +6,6 @@
 
 #include "geometry/RecordCursor.h"
 #include "scene/CSGObject.h"
-#include "scene/CsgOperation.h"
 #include "scene/GroupManager.h"
 #include "scene/InsertObjectBox.h"
 #include "scene/LightObject.h"
@@ -16,6 +15,7 @@
 #include "scene/UndoGroupInfo.h"
 #include "scene/UndoManager.h"
 #include "scene/WayPointObject.h"
+#include "scene/csg/CsgOperation.h"
 #include "tests/scene/ModelFixture.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/scene/SceneInvariants.h"
