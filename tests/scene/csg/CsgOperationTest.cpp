@@ -187,8 +187,9 @@ TEST_F(CsgOperationTest, UnionWithOneBrushTwoUndosRestoreIt) {
   EXPECT_EQ(SceneCount(), 1);
   Undo();
   ASSERT_EQ(SceneCount(), 2);
-  for (CSGObject* brush : Brushes())
+  for (CSGObject* brush : Brushes()) {
     if (brush != tool) EXPECT_NEAR(Volume(brush->Brush().worldPolygons), before, 1e-3);
+  }
 }
 
 TEST_F(CsgOperationTest, UnionDeletesTheToolAndDeselectsTheMergedBrushes) {
