@@ -58,6 +58,36 @@ double Width(const std::vector<CsgPlaneTable::Point>& corners) {
   return Length(n) / longest;
 }
 
+// Whether the line of an edge of the convex polygon a parts it from b, seen along the plane's
+// normal: their extents across the edge overlap by no more than apart. Two convex polygons that
+// no edge of either parts share area.
+bool Apart(const std::vector<CsgPlaneTable::Point>& a, const std::vector<CsgPlaneTable::Point>& b,
+           const CsgPlaneTable::Plane& plane, double apart) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    const CsgPlaneTable::Point& p = a[i];
+    const CsgPlaneTable::Point& q = a[(i + 1) % a.size()];
+    const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    double m[3] = {plane.n[1] * d[2] - plane.n[2] * d[1], plane.n[2] * d[0] - plane.n[0] * d[2],
+                   plane.n[0] * d[1] - plane.n[1] * d[0]};
+    const double length = Length(m);
+    if (!(length > 0)) continue;
+    const auto extent = [&](const std::vector<CsgPlaneTable::Point>& corners, double* low, double* high) {
+      *low = std::numeric_limits<double>::infinity();
+      *high = -*low;
+      for (const CsgPlaneTable::Point& c : corners) {
+        const double at = (m[0] * c[0] + m[1] * c[1] + m[2] * c[2]) / length;
+        *low = std::min(*low, at);
+        *high = std::max(*high, at);
+      }
+    };
+    double aLow, aHigh, bLow, bHigh;
+    extent(a, &aLow, &aHigh);
+    extent(b, &bLow, &bHigh);
+    if (bHigh <= aLow + apart || aHigh <= bLow + apart) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CsgPlaneTable::Fit(const std::vector<Point>& corners, Plane* plane) {
@@ -204,13 +234,24 @@ bool CsgPlaneTable::Refits(size_t e, const Plane& own, double width) const {
 
 bool CsgPlaneTable::Flush(size_t e, const Plane& own, const std::vector<Point>& corners) const {
   const Plane& entry = planes_[e];
-  const auto within = [&](double on) {
-    return std::all_of(corners.begin(), corners.end(),
-                       [&](const Point& p) { return std::fabs(entry.Distance(p)) <= on; });
+  const double thickness = own.thickness + entry.thickness;
+  const auto within = [&](double roundings) {
+    return std::all_of(corners.begin(), corners.end(), [&](const Point& p) {
+      return std::fabs(entry.Distance(p)) <= roundings * band_ + thickness;
+    });
   };
-  if (!Parallel(own, entry) || !within(kNeedleRoundings * band_ + own.thickness + entry.thickness)) return false;
-  const double twice = 2 * band_ + own.thickness + entry.thickness;
-  return within(twice) || FoundOn(e, own, twice, std::numeric_limits<double>::infinity());
+  if (!Parallel(own, entry) || !within(kFinRoundings)) return false;
+  if (!within(kNeedleRoundings) && !SharesArea(e, corners)) return false;
+  return within(2) || FoundOn(e, own, 2 * band_ + thickness, std::numeric_limits<double>::infinity());
+}
+
+bool CsgPlaneTable::SharesArea(size_t e, const std::vector<Point>& corners) const {
+  const double apart = kFinRoundings * band_;
+  for (const Found& found : found_)
+    if (found.entry == e && !Apart(found.corners, corners, planes_[e], apart) &&
+        !Apart(corners, found.corners, planes_[e], apart))
+      return true;
+  return false;
 }
 
 int CsgPlaneTable::FindAcross(const Point& a, const Point& b, int polygon) {

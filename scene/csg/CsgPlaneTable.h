@@ -107,9 +107,12 @@ class CsgPlaneTable {
   // lies flush with: two faces rounded to float each on its own lie up to two roundings apart, and
   // either the polygon's corners lie that close to the entry, or the entry's polygons that close
   // to the polygon's plane, where the polygon reaches past them and their plane, fitted to their
-  // fewer corners, is turned by their rounding; its corners lie within a needle's width of the
-  // entry all the same. On entries of their own, each face could lie just on the wrong side of the
-  // other's plane, and a step would keep both as a sheet.
+  // fewer corners, is turned by their rounding. On entries of their own, each face could lie just
+  // on the wrong side of the other's plane, and a step would keep both as a sheet. Its corners lie
+  // within a needle's width of the entry all the same: farther off, cuts along the entry would end
+  // off its own edges and leave strips wider than a needle between its pieces. Where it shares
+  // area with the entry's polygons, so that a sheet could form, a fin's width will do: reaching far
+  // past them, it carries the turn of their plane past a needle's width.
   int Find(const std::vector<Point>& corners, int* side);
   // Fixes the entries made so far, which a tree built already splits space by: Find gives them
   // no other plane.
@@ -159,6 +162,8 @@ class CsgPlaneTable {
   bool Refits(size_t e, const Plane& own, double width) const;
   // Whether a polygon with the plane own lies flush with entry e.
   bool Flush(size_t e, const Plane& own, const std::vector<Point>& corners) const;
+  // Whether the polygon shares more than a sliver a fin wide with a polygon found on entry e.
+  bool SharesArea(size_t e, const std::vector<Point>& corners) const;
   // Whether a corner lies on the entry within its band for another brush's corners.
   bool Holds(int entry, const Point& corner) const;
   // Moves *point to the spot nearer to met than *nearest where the entry across crosses the line

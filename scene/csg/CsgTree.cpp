@@ -439,12 +439,14 @@ void CsgTree::BuildNode(int node, List list) {
         const Band band = Tolerance(polygon, splitter, true, true);
         // A splitter fitted to a small piece of a face is turned by the rounding of its corners,
         // and a face crossing it at a shallow angle far from that piece, whose corner lies on the
-        // face's true plane, falls a few roundings past it there. The sliver cut off would be a
-        // face lying on the splitter inside the cell beyond, where, facing into that cell, it
-        // would split it again and leave part of it empty: the polygon stays whole instead, where
-        // it lies past the splitter nowhere by more than a needle is wide.
-        const double needle = CsgPlaneTable::kNeedleRoundings * planeTable->Rounding();
-        const Side side = ClassifyAgainst(CsgTree::Corners(polygon), splitter, {std::max(band.on, needle), band.face});
+        // face's true plane, falls a few roundings past it there; so does the end of a face that an
+        // earlier step's slightly turned brush left crossing the face of another at a shallow angle
+        // just short of that end. The sliver cut off would be a face lying on the splitter inside
+        // the cell beyond, where, facing into that cell, it would split it again and leave part of
+        // it empty: the polygon stays whole instead, where it lies past the splitter nowhere by
+        // more than a fin is wide, too thin for a side that rounding keeps.
+        const double fin = CsgPlaneTable::kFinRoundings * planeTable->Rounding();
+        const Side side = ClassifyAgainst(CsgTree::Corners(polygon), splitter, {std::max(band.on, fin), band.face});
         if (side == kFront || side == kBack) {
           (side == kFront ? front : back).push_back(std::move(polygon));
           break;

@@ -126,11 +126,14 @@ TEST(CsgPlaneTable, ShallowCrossingAlongABrushEdgeMeetsOnTheEdgesLine) {
 
 // The side of a box and the side of a tool flush with it, both turned the same small way. The
 // box's side is the shorter, its plane turned by the rounding of its corners: the tool's far
-// corners lie 1.4 roundings off it, outside its band but within a needle's width. On entries of
+// corners lie off it by 1.4 roundings where the tool's side is 2.4 times as long, and by 4.4 where it
+// is three and a half times as long, outside its band but within a fin's width. On entries of
 // their own, the box's side would lie just outside the tool and the tool's side just inside the
 // box, and a carve would keep both as a sheet where the removed slab was. A face a thousandth off
-// the box's side at its far end keeps an entry of its own.
-TEST(CsgPlaneTable, AFaceFlushWithAFaceOfATreeBuiltBeforeWithinANeedlesWidthSharesItsEntry) {
+// the box's side at its far end keeps an entry of its own, and so does a flush face whose far
+// corners lie 6.4 roundings off it but which shares no area with it: no sheet can form there,
+// and cut along the box's plane, its neighbours would end off its own edges.
+TEST(CsgPlaneTable, AFaceFlushWithAFaceOfATreeBuiltBeforeWithinAFinsWidthSharesItsEntry) {
   // Corners as they are stored, in float.
   const auto stored = [](std::vector<std::array<float, 3>> corners) {
     std::vector<Point> out;
@@ -147,11 +150,29 @@ TEST(CsgPlaneTable, AFaceFlushWithAFaceOfATreeBuiltBeforeWithinANeedlesWidthShar
                                               {2, -6.99800637f, 0.247011706f}});
   std::vector<Point> offSide = toolSide;
   for (Point& p : offSide) p[1] -= 1e-3 * (p[2] + 5.75298691) / 6;
-  for (const auto& [name, other, shared] :
-       {std::tuple{"flush", toolSide, true}, std::tuple{"a thousandth off", offSide, false}}) {
-    CsgPlaneTable table(7);
+  const std::vector<Point> shortEnd = stored({{5.5009923f, -2.49781561f, -1.5f},
+                                              {5.50059557f, -1.49781573f, -1.5f},
+                                              {5.50059557f, -1.49781573f, 1},
+                                              {5.5009923f, -2.49781561f, 1}});
+  const std::vector<Point> longEnd = stored({{5.5009923f, -2.49781561f, -0.5f},
+                                             {5.49960232f, 1.00218415f, -0.5f},
+                                             {5.49960232f, 1.00218415f, 1},
+                                             {5.5009923f, -2.49781561f, 1}});
+  const std::vector<Point> apartSide = stored({{4.50605345f, 1.4817158f, 0},
+                                               {4.51011419f, 2.48170757f, 0},
+                                               {4.51011419f, 2.48170757f, 2.5f},
+                                               {4.50605345f, 1.4817158f, 2.5f}});
+  const std::vector<Point> farSide = stored({{4.48372126f, -4.01823902f, 0.5f},
+                                             {4.49996281f, -0.0182718802f, 0.5f},
+                                             {4.49996281f, -0.0182718802f, 5},
+                                             {4.48372126f, -4.01823902f, 5}});
+  for (const auto& [name, magnitude, first, other, shared] :
+       {std::tuple{"flush", 7.0, boxSide, toolSide, true}, std::tuple{"a thousandth off", 7.0, boxSide, offSide, false},
+        std::tuple{"flush, 3.5 times as long", 5.5009923, shortEnd, longEnd, true},
+        std::tuple{"flush, far past and apart", 5.0, apartSide, farSide, false}}) {
+    CsgPlaneTable table(magnitude);
     int side = 0;
-    const int box = table.Find(boxSide, &side);
+    const int box = table.Find(first, &side);
     table.Seal();
     EXPECT_EQ(table.Find(other, &side) == box, shared) << name;
     EXPECT_EQ(side, 1) << name;

@@ -47,7 +47,8 @@ TEST(CsgRobustness, NearlyCoplanarCasesComeOutClosedWithTheirVolume) {
                            "flush-side-turned-union", "union-chain-cap-tip", "union-chain-overhang",
                            "edge-far-ends", "edge-union-bulge", "carve5-twin-corners", "carve5-stray-crossing",
                            "union-chain-split-again", "carve5-sort-again", "union-chain-sort-again", "carve5-fence",
-                           "carve5-clear-strip", "flush-side-turned-union-corner"}) {
+                           "carve5-clear-strip", "flush-side-turned-union-corner", "flush-end-turned-carve-notch",
+                           "flush-end-turned-carve-all", "flush-side-turned-carve-slab", "union-chain-dipping-end"}) {
     const CsgCase c = CsgCase::Read(std::string(PROJECT_ASSETS_DIR) + "/../tests/scene/csg/" + name + ".txt");
     ASSERT_GE(c.brushes.size(), 2u) << name;
     const solid::Verdict v = solid::Judge(c.Run(), c.expectedVolume, c.expectedArea);

@@ -135,6 +135,27 @@ TEST(CsgTree, AFaceOnATurnedSplitterLeavesNoSolidWedgePastIt) {
   EXPECT_EQ(target.deleted[0], CsgTree::kKept);
 }
 
+TEST(CsgTree, AFaceEndingAFewRoundingsPastASplitterLeavesNoEmptyWedgeUnderIt) {
+  // A top on y = 0.5 for x up to 3.5, and beside it the top of a box turned by 4.4e-4 about z,
+  // crossing y = 0.5 at x = 3.5 and ending 2e-6 (5.5 roundings) under it at x = 3.4955. The turned
+  // top splits first; cut by the flat top, its end would lie under the flat top and split the
+  // cell there again by its own plane, taking the wedge between the two planes for empty. A
+  // triangle in the wedge lies under the flat top, inside the brush.
+  constexpr float kTurn = 4.4e-4f, kCross = 3.5f, kEnd = 3.4955f;
+  const auto turned = [&](float x) { return 0.5f + kTurn * (x - kCross); };
+  const Vector3 up(0, 1, 0);
+  BrushData data = shapes::Brush(
+      {shapes::Polygon({{kEnd, turned(kEnd), -1}, {kEnd, turned(kEnd), 1}, {6, turned(6), 1}, {6, turned(6), -1}}, up),
+       shapes::Polygon({{1, 0.5f, -1}, {1, 0.5f, 1}, {kCross, 0.5f, 1}, {kCross, 0.5f, -1}}, up)});
+  CsgTree tree;
+  tree.Build(&data, 0, false);
+  CsgTree target;
+  const float y = 0.5f - kTurn * 0.5f;
+  target.AddPolygon(AsCsg(shapes::Polygon({{2, y, -0.5f}, {2, y, 0.5f}, {2.5f, y, 0}}, up)));
+  tree.ClipPolygons(tree.root, nullptr, 0, &target, true, false);
+  EXPECT_EQ(target.deleted[0], CsgTree::kRemoved);
+}
+
 TEST(CsgTree, AnotherBrushsFaceDippingPastASplitterAtCornersOnItsOwnPlaneIsCut) {
   // The plane of a face of another brush, tilted by 1e-5 about x = 0.5 through the unit box's
   // top and fitted to corners warped off it by 2e-7, and a piece of that face whose corners lie
