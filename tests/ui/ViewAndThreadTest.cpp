@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -151,28 +152,54 @@ Scheduling RunWorkerAt(ThreadPriority priority) {
   return seen;
 }
 
-// A time-critical worker gets the top real-time level where the process may set it (a thread
-// of the test's own finds out), else at least the priority a normal worker has; a normal
-// worker keeps the ordinary class and the process's nice value.
+// What the process may give one of its threads, found out on a thread of the test's own: the
+// highest real-time round-robin level it may set (the top level, else the level its real-time
+// limit allows; 0 when neither), and whether it may lower the thread's nice value.
+struct Permitted {
+  int realTimeLevel = 0;
+  bool lowerNice = false;
+  static Permitted Probe() {
+    Permitted permitted;
+    std::thread probe([&permitted] {
+      const int top = sched_get_priority_max(SCHED_RR);
+      rlimit limit{};
+      const int allowed = getrlimit(RLIMIT_RTPRIO, &limit) != 0 ? 0
+                          : limit.rlim_cur == RLIM_INFINITY  ? top
+                                                             : int(std::min<rlim_t>(limit.rlim_cur, rlim_t(top)));
+      for (int level : {top, allowed}) {
+        sched_param parameters{};
+        parameters.sched_priority = level;
+        if (level <= 0 || pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) != 0) continue;
+        permitted.realTimeLevel = level;
+        return;
+      }
+      const id_t thread = id_t(gettid());
+      permitted.lowerNice = setpriority(PRIO_PROCESS, thread, getpriority(PRIO_PROCESS, thread) - 1) == 0;
+    });
+    probe.join();
+    return permitted;
+  }
+};
+
+// A time-critical worker runs in the real-time class at the highest level the process may set,
+// else at a lower nice value than a normal worker; a normal worker keeps the ordinary class and
+// the process's nice value. A process that may do neither cannot tell the two workers apart.
 TEST_F(ViewAndThreadTest, ATimeCriticalWorkerRunsAsHighAsTheProcessMaySetIt) {
   const Scheduling here = Scheduling::OfThisThread();
-  bool realTimePermitted = false;
-  std::thread probe([&] {
-    sched_param parameters{};
-    parameters.sched_priority = sched_get_priority_max(SCHED_RR);
-    realTimePermitted = pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) == 0;
-  });
-  probe.join();
+  const Permitted permitted = Permitted::Probe();
+  if (permitted.realTimeLevel == 0 && !permitted.lowerNice)
+    GTEST_SKIP() << "this process may neither give a thread a real-time class nor lower its nice value";
 
   const Scheduling normal = RunWorkerAt(THREAD_PRIORITY_NORMAL);
   EXPECT_EQ(normal.policy, here.policy);
   EXPECT_EQ(normal.nice, here.nice);
   const Scheduling critical = RunWorkerAt(THREAD_PRIORITY_TIME_CRITICAL);
-  if (realTimePermitted) {
+  if (permitted.realTimeLevel > 0) {
     EXPECT_EQ(critical.policy, SCHED_RR);
-    EXPECT_EQ(critical.level, sched_get_priority_max(SCHED_RR));
+    EXPECT_EQ(critical.level, permitted.realTimeLevel);
   } else {
-    EXPECT_LE(critical.nice, normal.nice);
+    EXPECT_EQ(critical.policy, normal.policy);
+    EXPECT_LT(critical.nice, normal.nice);
   }
 }
 
