@@ -98,9 +98,11 @@ void SLManager::ClearScene() {
   theInsertObjectBox.RegisterWithGroupManager();
 }
 
-// The file is read whole into a scene of its own first: a damaged file changes nothing and
-// gets one message naming it; boxes shown while a sound file was read (a model file that
-// cannot be opened) are shown once it is known to be sound.
+// The file is read whole into a scene of its own first: a file whose object records are
+// damaged changes nothing and gets one message naming it; boxes shown while a sound file was
+// read (a model file that cannot be opened) are shown once it is known to be sound. Whole
+// object records followed by a lost group or texture section load as far as they go, and the
+// section's loss is said after the scene has been replaced.
 void SLManager::Load(const char* path) {
   std::string bytes;
   if (!ReadFile(path, &bytes)) {
@@ -124,6 +126,10 @@ void SLManager::Load(const char* path) {
   ClearScene();
   read.Enter();
   CheckEntries();
+  if (read.GroupsLost())
+    sys::MessageBox("Big problem could not load the group manager info from open map");
+  else if (read.TexturesLost())
+    sys::MessageBox("Big problem could not load the texture manager info from open map");
 }
 
 void SLManager::CheckEntries() {

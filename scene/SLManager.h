@@ -16,8 +16,12 @@ class SLManager {
   // Writes the scene; the old file stays as it was unless the whole new one is written.
   void Save(const char* path);
   // Replaces the scene, its selection and its undo ring with the file's. A file that is not a
-  // scene file of this version, or that does not read cleanly, changes nothing and is
-  // reported in one message.
+  // scene file of this version, or whose object records do not read whole, changes nothing and
+  // is reported in one message. Whole object records whose group section is lost (missing,
+  // cut, of another type or damaged) load ungrouped, each object with an entry of its own,
+  // and the texture section is not read; a lost texture section keeps the objects and their
+  // groups. Either way the texture table keeps the textures it had, and the loss is reported
+  // in one message.
   void Load(const char* path);
 
   // The bytes Save writes.

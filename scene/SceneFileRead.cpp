@@ -34,7 +34,9 @@ const char* KindName(uint16_t type) {
 
 SceneFileRead::SceneFileRead(const std::string& bytes) : file(bytes) {
   RecordCursor cursor(file.data(), file.size(), kFileHeadSize);
-  if (ReadObjects(cursor) && ReadGroups(cursor)) ReadTextures(cursor);
+  if (!ReadObjects(cursor)) return;
+  groupsLost = !ReadGroups(cursor);
+  if (!groupsLost) texturesLost = !ReadTextures(cursor);
 }
 
 SceneFileRead::~SceneFileRead() {
@@ -97,21 +99,18 @@ bool SceneFileRead::ReadObject(int number, const RecordCursor::Record& record) {
   return true;
 }
 
+// Missing (the file ends at the tag), cut (it ends inside the section), of another type, or a
+// body that does not read as a table exactly to its length: lost all the same.
 bool SceneFileRead::ReadGroups(RecordCursor& cursor) {
   RecordCursor::Record record;
-  if (!NextRecord(cursor, &record, "its group table")) return false;
-  if (record.type != SLManager::kGroupSection) return Fail("its group table is missing");
+  if (!cursor.Next(&record) || record.type != SLManager::kGroupSection) return false;
   RecordReader body = record.Reader();
-  if (!GroupManager::ReadSection(body, &groups)) return Fail("its group table is damaged");
-  return true;
+  return GroupManager::ReadSection(body, &groups);
 }
 
 bool SceneFileRead::ReadTextures(RecordCursor& cursor) {
-  if (!NextRecord(cursor, &textures, "its texture table")) return false;
-  if (textures.type != SLManager::kTextureSection) return Fail("its texture table is missing");
-  if (!TextureManager::IsWholeSection(reinterpret_cast<const char*>(textures.body), textures.bodySize))
-    return Fail("its texture table is damaged");
-  return true;
+  return cursor.Next(&textures) && textures.type == SLManager::kTextureSection &&
+         TextureManager::IsWholeSection(reinterpret_cast<const char*>(textures.body), textures.bodySize);
 }
 
 void SceneFileRead::Enter() {
@@ -121,12 +120,17 @@ void SceneFileRead::Enter() {
     // Every object was found to fit the octree's cube, where insertion cannot fail.
     const bool added = theOctTree.AddObject(read.object);
     SYS_ASSERT(added && "SceneFileRead object refused by the octree");
-    if (!added) delete read.object;
+    if (!added) {
+      delete read.object;
+    } else if (groupsLost) {
+      // The entry its record names belonged to the lost table.
+      read.object->RegisterWithGroupManager();
+    }
   }
   objects.clear();
-  theGroupManager.Install(groups);
+  if (!groupsLost) theGroupManager.Install(groups);
   TextureManager* table = theTextureManager;
-  if (!table) return;
+  if (groupsLost || texturesLost || !table) return;
   char* at = const_cast<char*>(reinterpret_cast<const char*>(textures.body));
   int size = 0;
   table->ReadSection(&at, &size, at + textures.bodySize);

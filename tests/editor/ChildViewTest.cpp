@@ -184,7 +184,7 @@ TEST_F(ChildViewTest, OpeningADamagedMapKeepsTheSceneTheSelectionAndTheUndoRing)
   answers = {"c:\\maps\\room.map"};
   Choose(ui::ID_FILE_SAVE);
   const std::string whole = testing_support::ReadBytes("c:\\maps\\room.map");
-  testing_support::WriteBytes("c:\\maps\\cut.map", whole.substr(0, whole.size() - 30));
+  testing_support::WriteBytes("c:\\maps\\cut.map", whole.substr(0, 30));
   PlaceBrush(Vector3(20, 0, 0), Vector3(24, 4, 4));
   BaseObject* picked = SceneObjects("CSGObject").front();
   theInterface.SelectObject(picked, false);
@@ -194,7 +194,7 @@ TEST_F(ChildViewTest, OpeningADamagedMapKeepsTheSceneTheSelectionAndTheUndoRing)
   answers = {"c:\\maps\\cut.map"};
   Choose(ui::ID_FILE_OPEN);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The map file c:\\maps\\cut.map is damaged and was not opened: "
-                                                    "the file ends inside its texture table."});
+                                                    "the file ends inside record 1."});
   EXPECT_EQ(SceneObjects("CSGObject").size(), 3u);
   EXPECT_EQ(theInterface.GetSelection(), std::list<BaseObject*>{picked});
   EXPECT_EQ(theUndoManager.Newest(), newest);

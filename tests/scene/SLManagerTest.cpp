@@ -14,6 +14,7 @@
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/OctTree.h"
+#include "geometry/RecordCursor.h"
 #include "geometry/RecordWriter.h"
 #include "scene/StartingPointObject.h"
 #include "scene/UndoManager.h"
@@ -21,6 +22,7 @@
 #include "tests/scene/ModelFixture.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/scene/TestServices.h"
+#include "tests/support/AssertionRecorder.h"
 #include "tests/support/TestDrives.h"
 
 namespace {
@@ -244,9 +246,160 @@ std::vector<RecordPlace> RecordPlaces(const std::string& file) {
   return places;
 }
 
+// The record of the type in a scene file, whole; empty when the file has none.
+std::string RecordOfType(const std::string& file, uint16_t type) {
+  for (const RecordPlace& place : RecordPlaces(file)) {
+    if (place.type != type || place.start + RecordCursor::kHeadSize > file.size()) continue;
+    uint32_t length;
+    std::memcpy(&length, &file[place.start + 2], 4);
+    return file.substr(place.start, length);
+  }
+  return "";
+}
+
+// A record of a scene file with another type, its length and body kept.
+std::string Retyped(std::string record, uint16_t type) {
+  std::memcpy(&record[0], &type, 2);
+  return record;
+}
+
+constexpr const char* kGroupsLost = "Big problem could not load the group manager info from open map";
+constexpr const char* kTexturesLost = "Big problem could not load the texture manager info from open map";
+
+// The scene's objects and tables as a load left them.
+struct LoadedScene {
+  // Each object's type, name and pose, in octree order.
+  std::vector<std::string> poses;
+  // Each object's record with its group entry blanked out.
+  std::vector<std::string> records;
+  // The group table and the texture table as the scene saves them.
+  std::string groupSection;
+  std::string textureSection;
+};
+
+LoadedScene Loaded() {
+  LoadedScene out;
+  char line[512];
+  theOctTree.BeginIteration();
+  BaseObject* object;
+  while (theOctTree.GetNextObject(&object)) {
+    if (!object->IsSceneObject()) continue;
+    const Vector3 p = object->GetPosition(), r = object->GetRotation(), s = object->GetScale();
+    std::snprintf(line, sizeof line, "%s '%s' at %g %g %g turned %g %g %g scaled %g %g %g", object->GetTypeName(),
+                  object->GetName(), p.x, p.y, p.z, r.x, r.y, r.z, s.x, s.y, s.z);
+    out.poses.push_back(line);
+    RecordWriter record;
+    object->Save(record);
+    std::string bytes = record.Bytes();
+    // The common body: the name, four vectors, then the u16 group entry.
+    const size_t entryAt = RecordCursor::kHeadSize + std::strlen(&bytes[RecordCursor::kHeadSize]) + 1 + 48;
+    bytes.replace(entryAt, 2, "--");
+    out.records.push_back(bytes);
+  }
+  out.groupSection = RecordOfType(theSLManager.SceneBytes(), GroupManager::kSectionType);
+  out.textureSection = TextureManager::SectionOf(theTextureManager);
+  return out;
+}
+
+// Files whose object records are all whole but whose group section or texture section, after
+// the closing tag, is lost: the objects load and the lost section is named in a message.
+class LostTableTest : public SLManagerTest {
+ protected:
+  // Opens the bytes as a file over an open scene of its own (one brush, moved, and a texture
+  // table of one texture of its own), and checks that the file replaced it as clean, a clean
+  // load of the same objects having left the scene `clean`: the section's one message, the
+  // objects with their names, poses and records (their group entries aside), an empty undo
+  // ring, the texture table as the open scene had it (the file's section unread; its model
+  // objects' textures, which every load asks for by name, added behind), and a group table
+  // whose own check holds and where every object owns a leaf entry that names it: each an
+  // ungrouped entry of its own where the group section was lost, the clean load's table where
+  // only the texture section was.
+  void ExpectObjectsKept(const std::string& what, const std::string& bytes, bool groupsLost,
+                         const LoadedScene& clean) {
+    SCOPED_TRACE(what);
+    Write("other.map", EmptySceneBytes());
+    theSLManager.Load(Path("other.map").c_str());
+    testing_support::WriteBytes("c:\\pictures\\Slate.bmp", std::string(64, 's'));
+    ASSERT_EQ(theTextureManager->AddTexture("c:\\pictures\\Slate.bmp"), 1);
+    MoveGroup(PlaceBrush(Vector3(-40, 0, -40), Vector3(-36, 4, -36)), Vector3(0, 2, 0));
+    ASSERT_GT(theUndoManager.Newest(), 0);
+    const std::string texturesBefore = TextureManager::SectionOf(theTextureManager);
+    const int textureCount = theTextureManager->GetTextureCount();
+
+    boxes.clear();
+    Write("lost.map", bytes);
+    testing_support::AssertionRecorder assertions;
+    theSLManager.Load(Path("lost.map").c_str());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{groupsLost ? kGroupsLost : kTexturesLost});
+    const LoadedScene loaded = Loaded();
+    EXPECT_EQ(loaded.poses, clean.poses);
+    EXPECT_TRUE(loaded.records == clean.records);
+    EXPECT_EQ(theUndoManager.Newest(), 0);
+    EXPECT_EQ(theUndoManager.Oldest(), 0);
+    EXPECT_EQ(theUndoManager.Current(), 0);
+    // The section's head and count aside, the open table's entries come first.
+    EXPECT_GE(theTextureManager->GetTextureCount(), textureCount);
+    EXPECT_EQ(loaded.textureSection.substr(10, texturesBefore.size() - 10), texturesBefore.substr(10));
+    EXPECT_NE(loaded.textureSection, clean.textureSection);
+    theGroupManager.Validate();
+    EXPECT_TRUE(assertions.failures.empty()) << assertions.failures[0];
+    ExpectSound("load");
+    if (!groupsLost) {
+      EXPECT_EQ(loaded.groupSection, clean.groupSection);
+      return;
+    }
+    // The marker's entry and one for each object.
+    EXPECT_EQ(theGroupManager.Used(), static_cast<int>(clean.poses.size()) + 1);
+    theOctTree.BeginIteration();
+    BaseObject* object;
+    while (theOctTree.GetNextObject(&object)) {
+      const GroupNode* node = theGroupManager.Node(object->GetGroupEntry());
+      ASSERT_NE(node, nullptr) << object->GetName();
+      EXPECT_TRUE(node->inUse && node->object == object && node->parent == -1 && node->firstChild == -1)
+          << object->GetName();
+    }
+  }
+};
+
+// The project's sample scene with its group section or its texture section lost.
+TEST_F(LostTableTest, TheSampleSceneKeepsItsObjects) {
+  for (const char* model : {"lightbulb.j", "startingpoint.j", "WayPoint.j"}) model_fixture::CopyAssetModel(model);
+  std::ifstream in(std::string(PROJECT_ASSETS_DIR) + "/c/Pelloq/Dravik/Sample.map", std::ios::binary);
+  const std::string sample{std::istreambuf_iterator<char>(in), {}};
+  Write("Sample.map", sample);
+  theSLManager.Load(Path("Sample.map").c_str());
+  ASSERT_TRUE(boxes.texts().empty()) << boxes.texts()[0];
+  const LoadedScene clean = Loaded();
+  ASSERT_GT(clean.poses.size(), 10u);
+
+  // The head, the objects and the closing tag; the group section; the texture section.
+  const std::string groups = RecordOfType(sample, GroupManager::kSectionType);
+  const std::string textures = RecordOfType(sample, SLManager::kTextureSection);
+  ASSERT_FALSE(groups.empty());
+  ASSERT_FALSE(textures.empty());
+  const std::string objects = sample.substr(0, sample.size() - groups.size() - textures.size());
+  ASSERT_EQ(objects + groups + textures, sample);
+  ASSERT_EQ(objects.substr(objects.size() - 2), std::string("\x02\x00", 2));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool groupsLost;
+  } cases[] = {
+      {"group section of another type", objects + Retyped(groups, 9) + textures, true},
+      {"group section missing", objects + textures, true},
+      {"the file ends at the closing tag", objects, true},
+      {"group section cut", objects + groups.substr(0, groups.size() / 2), true},
+      {"group section cut inside its head", objects + groups.substr(0, 4), true},
+      {"texture section of another type", objects + groups + Retyped(textures, 3), false},
+      {"texture section missing", objects + groups, false},
+      {"texture section cut", objects + groups + textures.substr(0, textures.size() - 2), false},
+  };
+  for (const auto& c : cases) ExpectObjectsKept(c.what, c.bytes, c.groupsLost, clean);
+}
+
 // A scene file of every kind of object, and an open scene with an undo history that differs
 // from it.
-class MalformedFileTest : public SLManagerTest {
+class MalformedFileTest : public LostTableTest {
  protected:
   void SetUp() override {
     SLManagerTest::SetUp();
@@ -317,9 +470,10 @@ TEST_F(MalformedFileTest, FilesThatAreNotSceneFilesChangeNothing) {
   }
 }
 
-// A damaged scene file is read whole before anything changes: the open scene, its group table
-// and its undo ring stay bit for bit as they were, and one message names the file and what is
-// wrong with it.
+// A scene file whose object records are damaged is read whole before anything changes: the
+// open scene, its group table and its undo ring stay bit for bit as they were, and one message
+// names the file and what is wrong with it. (Damage after the closing tag of whole object
+// records loses only a table: LostTablesKeepTheObjects.)
 TEST_F(MalformedFileTest, DamagedFilesChangeNothingAndAreReportedOnce) {
   const std::string head = "The map file c:\\maps\\bad.map is damaged and was not opened: ";
   const size_t lightName = light + 6 + std::strlen(&good[light + 6]);
@@ -342,17 +496,11 @@ TEST_F(MalformedFileTest, DamagedFilesChangeNothingAndAreReportedOnce) {
       {"cut in the middle", good.substr(0, good.size() / 2), ""},
       {"cut inside the light", good.substr(0, light + 40), "the file ends inside " + lightRecord},
       {"cut before the closing tag", good.substr(0, groupSection - 2), "the file ends before its group table"},
-      {"cut after the closing tag", good.substr(0, groupSection), "the file ends before its group table"},
-      {"cut inside the group table", good.substr(0, groupSection + 40), "the file ends inside its group table"},
-      {"cut before the texture table", good.substr(0, textureSection), "the file ends before its texture table"},
-      {"cut inside the texture table", good.substr(0, good.size() - 2), "the file ends inside its texture table"},
       {"the light's x flipped to not a number", WithByte(lightName + 1 + 12 + 3, '\x7F'),
        lightRecord + " (a light) lies outside the octree"},
       {"the light's name runs on", WithByte(lightName, 'A'), ""},
       {"the first length flipped", WithByte(8, static_cast<char>(good[8] ^ 0x04)), ""},
       {"the closing tag flipped", WithByte(groupSection - 2, '\x03'), ""},
-      {"a group link out of the table", WithU32(groupSection + 6 + 20 + 4, 500), "its group table is damaged"},
-      {"the texture count flipped", WithByte(textureSection + 6, '\x41'), "its texture table is damaged"},
       {"every object record four bytes longer", WithLongerObjectRecords(good, &lengthened),
        lightRecord + " (a light) holds more than a light"},
       {"a brush record four bytes longer", good.substr(0, 6) + longBrush + good.substr(6),
@@ -360,8 +508,6 @@ TEST_F(MalformedFileTest, DamagedFilesChangeNothingAndAreReportedOnce) {
       {"a record four bytes shorter", WithU32(light + 2, Length(light) - 4), ""},
       {"a record length below its head", WithU32(6 + 2, 3), "record 1 has a wrong length"},
       {"a record length past the end", WithU32(light + 2, 0x7FFFFFFF), "the file ends inside " + lightRecord},
-      {"a group table four bytes longer", WithU32(groupSection + 2, Length(groupSection) + 4),
-       "its group table is damaged"},
       {"an object outside the octree", good.substr(0, 6) + farRecord.Bytes() + good.substr(6),
        "record 1 (a brush) lies outside the octree"},
   };
@@ -379,6 +525,37 @@ TEST_F(MalformedFileTest, DamagedFilesChangeNothingAndAreReportedOnce) {
   EXPECT_TRUE(LoadBytes(good).empty());
   EXPECT_EQ(SavedBytes("again.map"), good);
   EXPECT_EQ(theUndoManager.Newest(), 0);
+}
+
+// Damage after the closing tag loses a table, not the file: the
+// group table, whose two brushes then stand apart, or the texture table, the group kept.
+TEST_F(MalformedFileTest, LostTablesKeepTheObjects) {
+  theSLManager.Load(Path("good.map").c_str());
+  ASSERT_TRUE(boxes.texts().empty()) << boxes.texts()[0];
+  const LoadedScene clean = Loaded();
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool groupsLost;
+  } cases[] = {
+      {"cut after the closing tag", good.substr(0, groupSection), true},
+      {"cut inside the group table", good.substr(0, groupSection + 40), true},
+      {"a group link out of the table", WithU32(groupSection + 6 + 20 + 4, 500), true},
+      {"a group table four bytes longer", WithU32(groupSection + 2, Length(groupSection) + 4), true},
+      {"a group table four bytes shorter", WithU32(groupSection + 2, Length(groupSection) - 4), true},
+      {"cut before the texture table", good.substr(0, textureSection), false},
+      {"cut inside the texture table", good.substr(0, good.size() - 2), false},
+      {"the texture count flipped", WithByte(textureSection + 6, '\x41'), false},
+  };
+  for (const auto& c : cases) {
+    ExpectObjectsKept(c.what, c.bytes, c.groupsLost, clean);
+    theOctTree.BeginIteration();
+    for (BaseObject* object; theOctTree.GetNextObject(&object);) {
+      if (std::string(object->GetName()) == "first brush") {
+        EXPECT_EQ(Members(object).size(), c.groupsLost ? 1u : 2u) << c.what;
+      }
+    }
+  }
 }
 
 TEST_F(MalformedFileTest, UnknownRecordsAreSkippedByTheirLength) {
