@@ -75,7 +75,8 @@ void BSPMap::Release() {
 void BSPMap::Load(const char* path) {
   sys::File* file = sys::fopen(path, "rb");
   if (!file) {
-    sys::MessageBox(std::string("The compiled map ") + path + " could not be opened; no map was loaded.");
+    sys::MessageBox(std::string("The compiled map ") + path + " could not be opened; " +
+                    (IsLoaded() ? kKept : kNoneLoaded));
     return;
   }
   Release();

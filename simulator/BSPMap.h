@@ -30,6 +30,10 @@ class BSPMap {
   static constexpr int kMaxObjects = 1000;
   static constexpr const char* kPath = "c:\\Pelloq\\Dravik\\BSPMap.bsp";
   static constexpr const char* kDamagedRecords = "Damaged object records in the map were dropped";
+  // How the message about a map that cannot be opened ends: with the map held before, or
+  // with none.
+  static constexpr const char* kKept = "the map loaded before is kept.";
+  static constexpr const char* kNoneLoaded = "no map was loaded.";
 
   BSPMap();
   virtual ~BSPMap();
@@ -37,8 +41,11 @@ class BSPMap {
   BSPMap& operator=(const BSPMap&) = delete;
 
   // Replaces the map with the one in the file; a file that cannot be opened changes nothing
-  // and is reported, naming it. Without a device the map loads all the same and draws nothing.
+  // and is reported, naming it and saying whether a map is kept. A damaged file leaves no map
+  // and is reported so. Without a device the map loads all the same and draws nothing.
   void Load(const char* path);
+  // True while a map is held: from a load that succeeded until a damaged one or Release.
+  bool IsLoaded() const { return !nodes_.empty() || !leaves_.empty() || !faces_.empty(); }
   // Draws the leaves seen from the point.
   void Render(Vector3 point);
   void RenderLeaves(const std::vector<int32_t>& leafSet);

@@ -119,13 +119,18 @@ void CSimChildView::Perform(KeyAction action, int key) {
     case Action::Swallow: break;
     case Action::Headlights: theSimInterface->ToggleHeadlights(); break;
     case Action::ResetCameras: theSimInterface->ResetCameras(); break;
-    case Action::ToggleSimulation: ToggleSimulation(); break;
+    case Action::ToggleSimulation:
+      ToggleSimulation();
+      // Stopped, the world is drawn once more as it is left; started, the thread draws.
+      if (!IsSimulating()) theSimInterface->RenderAll();
+      break;
     case Action::Drive: theSimInterface->OnDriveKey(key); break;
     case Action::Profiler: theSimProfiler.Navigate(key - '0'); break;
   }
 }
 
-// The thread is stopped, and stays stopped, while the map and the robot load.
+// The thread is stopped, and stays stopped, while the map and the robot load; the load ends
+// by drawing every shown view, whether it succeeded or not.
 void CSimChildView::OnImportMap() {
   PauseSimulation();
   theSimInterface->LoadMap();

@@ -27,10 +27,14 @@ void SimInterface::SetDevice(gfx::Device* device) {
   textures_.SetDevice(device);
 }
 
+// The shown views draw what is loaded now (the new map and robot, or after a failure what
+// is left: nothing, or the map kept), still under the lock, so that the loaders' messages,
+// shown once it is released, come up over the new pictures.
 void SimInterface::LoadMap() {
   const WorldLock lock = LockWorld();
   map_.Load(BSPMap::kPath);
   robot_.LoadModel();
+  RenderViews();
 }
 
 void SimInterface::RenderAll() {
@@ -84,11 +88,22 @@ void SimInterface::Init(CSimChildView* parent, ui::Rect area) {
   layout_.Maximise(true);
 }
 
-void SimInterface::Relayout() { layout_.Relayout(); }
+// The views' new sizes are drawn at once: their swap chains were made again, empty.
+void SimInterface::Relayout() {
+  layout_.Relayout();
+  RenderAll();
+}
 
 void SimInterface::OnViewResized(int index, ui::Size size) { layout_.OnViewResized(index); }
 
-void SimInterface::SetActiveView(int index) { layout_.SetActiveView(index); }
+// The view active before is drawn without its border (the layout does that), the new one
+// with it.
+void SimInterface::SetActiveView(int index) {
+  const int before = layout_.GetActiveView();
+  layout_.SetActiveView(index);
+  if (index != before && index >= 0 && index < kViews)
+    if (SimR3DWindow* view = GetView(index)) view->Render();
+}
 
 bool SimInterface::ForwardMouseMove(int index, unsigned flags, ui::Point point) {
   return layout_.ForwardMouseMove(index, flags, point);
@@ -99,22 +114,23 @@ void SimInterface::SetViewsEnabled(bool enabled) {
 }
 
 void SimInterface::ToggleHeadlights() {
-  ForEachView([](SimR3DWindow* view) {
-    view->ToggleHeadlight();
-    view->Render();
-  });
+  ForEachView([](SimR3DWindow* view) { view->ToggleHeadlight(); });
+  RenderAll();
 }
 
 void SimInterface::ResetCameras() {
   ForEachView([](SimR3DWindow* view) { view->ApplyViewType(); });
+  RenderAll();
 }
 
 // A real change stops the thread around the layout change and starts it afterwards, also
-// when it was stopped before.
+// when it was stopped before. Restoring draws every view (the layout does that); maximising
+// draws the view that now fills the area.
 void SimInterface::Maximise(bool on) {
   if (layout_.IsMaximised() == on) return;
   if (view_) view_->PauseSimulation();
   layout_.Maximise(on);
+  if (on) RenderAll();
   if (view_) view_->ResumeSimulation();
 }
 

@@ -46,21 +46,29 @@ class SimInterface : public Services, public SimulationTarget {
   // When the device cannot be made the program goes on with no views. A second call makes
   // new views on the same device.
   void Init(CSimChildView* parent, ui::Rect area);
-  // The 3D area after a resize; Relayout then puts the views back in its quadrants.
+  // The 3D area after a resize; Relayout then puts the views back in its quadrants and draws
+  // every shown view (a frame resize, the status bar shown or hidden).
   void SetClientRect(ui::Rect area) { layout_.SetClientRect(area); }
   void Relayout();
   // A view's size changed: while maximised the active view fills the area again, else the
   // view keeps an acceptable rectangle and its neighbours follow it.
   void OnViewResized(int index, ui::Size size);
+  // The view becomes the active one; it and the one active before are drawn again, the border
+  // moving from one to the other.
   void SetActiveView(int index);
   // False when the view is not the active one: the move then goes to the active view.
   bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
   bool IsActiveView(int index) const { return layout_.IsActiveView(index); }
   void SetViewsEnabled(bool enabled);
+  // Every command that changes what a view shows ends by drawing a frame of every shown view,
+  // since while the thread is stopped nothing else draws one: ToggleHeadlights, ResetCameras,
+  // Maximise and LoadMap draw themselves, the other commands end with RenderAll.
   void ToggleHeadlights();
+  // Every view takes its mode's preset camera back.
   void ResetCameras() override;
-  // On: the active view fills the 3D area and the others hide; off: the quadrants come back
-  // and every view is drawn. A real change stops the simulation thread and then starts it.
+  // On: the active view fills the 3D area and the others hide; off: the quadrants come back.
+  // Either way every shown view is drawn. A real change stops the simulation thread and then
+  // starts it.
   void Maximise(bool on);
   bool IsMaximised() const { return layout_.IsMaximised(); }
   // The views and the device go; the world stays.
@@ -71,9 +79,9 @@ class SimInterface : public Services, public SimulationTarget {
   ui::Rect GetSavedViewRect(int index) const { return layout_.GetSavedViewRect(index); }
   ui::Rect GetClientRect() const { return layout_.GetClientRect(); }
 
-  // The compiled map and then the robot from their fixed paths, under the world lock; the
-  // simulation thread is stopped first. What the loaders report is shown once the lock is
-  // released.
+  // The compiled map and then the robot from their fixed paths, and a frame of every shown
+  // view, under the world lock; the simulation thread is stopped first. What the loaders
+  // report is shown once the lock is released, over the views' new pictures.
   void LoadMap();
 
   // The world lock for a scope, with the thread's message boxes held until it is released.

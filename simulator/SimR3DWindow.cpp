@@ -151,20 +151,14 @@ void SimR3DWindow::SetViewByKey(char key) {
 }
 
 void SimR3DWindow::ApplyViewType() {
-  if (ApplyPreset()) Render();
-}
-
-bool SimR3DWindow::ApplyPreset() {
   auto lock = LockWorld();
   if (viewType == RobotCam) {
     std::snprintf(title, sizeof(title), "%s", "Robot Cam");
-    return false;
+    return;
   }
   const ViewPreset& preset = ViewPreset::Of(viewType);
   std::snprintf(title, sizeof(title), "%s", preset.title);
-  if (viewType == Perspective) return false;
-  camera.SetPreset(preset.pitch, preset.yaw, preset.target);
-  return true;
+  if (viewType != Perspective) camera.SetPreset(preset.pitch, preset.yaw, preset.target);
 }
 
 // Robot Cam looks from its attachment 15 units ahead; without that attachment (no robot
@@ -417,13 +411,18 @@ void SimR3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
   camera.lastMouse = point;
 }
 
+// While the thread is stopped nothing else draws, so the key draws the views itself.
 void SimR3DWindow::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
   const int lower = std::tolower(static_cast<int>(ch & 0xFF));
   if (lower && std::strchr("lrftbpo", lower)) {
     SetViewByKey(static_cast<char>(lower));
+    if (theSimInterface) theSimInterface->RenderAll();
   } else if (lower == '[' && theSimInterface) {
-    auto lock = LockWorld();
-    attachment = theSimInterface->GetRobot().NextAttachment(attachment);
+    {
+      auto lock = LockWorld();
+      attachment = theSimInterface->GetRobot().NextAttachment(attachment);
+    }
+    theSimInterface->RenderAll();
   }
   Default();
 }

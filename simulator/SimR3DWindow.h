@@ -44,9 +44,10 @@ class SimR3DWindow : public LayoutView {
   bool Create(ui::Wnd* parentWindow, gfx::Device* onDevice, gfx::Direct3D* direct3D, ui::Rect rect);
   void SetIndex(int slot) { index = slot; }
   void SetRenderEnabled(bool enabled) { renderEnabled = enabled; }
-  // l, r, f, t, b, p or o in either case chooses the mode; any other key keeps it.
+  // l, r, f, t, b, p or o in either case chooses the mode; any other key keeps it. Then
+  // ApplyViewType. Nothing is drawn: the command that calls it draws the shown views.
   void SetViewByKey(char key);
-  // The title and, for the five fixed modes, the preset camera and a frame.
+  // The title and, for the five fixed modes, the preset camera.
   void ApplyViewType();
   // One frame, taking the world lock.
   void Render() override;
@@ -78,6 +79,7 @@ class SimR3DWindow : public LayoutView {
   void OnMButtonDown(unsigned flags, ui::Point point) override;
   void OnRButtonDown(unsigned flags, ui::Point point) override;
   void OnMouseMove(unsigned flags, ui::Point point) override;
+  // The mode keys and '[' (the next attachment for Robot Cam) end by drawing every shown view.
   void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
 
   // Read access for the controller and checks.
@@ -103,8 +105,6 @@ class SimR3DWindow : public LayoutView {
   // image.
   template <typename RowFilter>
   static void FilterRowsInPlace(RowFilter filter);
-  // The title and the fixed modes' camera; true for a fixed mode.
-  bool ApplyPreset();
   void CreateSwapChain(uint32_t backBuffers, bool depth);
   void CreateResources();
   void BuildBorder();

@@ -294,6 +294,15 @@ TEST_F(BSPMapTest, AMissingFileChangesNothingAndSaysSoNamingIt) {
   map().Load("c:\\Pelloq\\Dravik\\Missing.bsp");
   EXPECT_EQ(map().Nodes().size(), 3u);
   EXPECT_EQ(world.GetRobot().GetRoute().GetCount(), 2);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The compiled map c:\\Pelloq\\Dravik\\Missing.bsp could not be "
+                                                     "opened; the map loaded before is kept."});
+  EXPECT_TRUE(map().IsLoaded());
+}
+
+// Without a map held before, the message says that no map was loaded, and none is.
+TEST_F(BSPMapTest, AMissingFileWithNoMapBeforeSaysNoneWasLoaded) {
+  map().Load("c:\\Pelloq\\Dravik\\Missing.bsp");
+  EXPECT_FALSE(map().IsLoaded());
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{
                                "The compiled map c:\\Pelloq\\Dravik\\Missing.bsp could not be opened; no map was loaded."});
 }

@@ -171,3 +171,17 @@ TEST_F(CSimChildViewTest, AFrameResizeKeepsTheStripAndTheQuadrants) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(world().GetSavedViewRect(i), View(i)->GetRectInParent()) << i;
   EXPECT_EQ(view().GetStrip().left, thePropertyPanel.GetRectInParent().left);
 }
+
+// With the thread stopped, a click that makes another view active draws both views at once:
+// the border leaves the one and appears on the other.
+TEST_F(CSimChildViewTest, AClickThatMovesTheActiveViewDrawsBothViews) {
+  ASSERT_TRUE(KeyDown('M'));
+  ASSERT_TRUE(KeyDown('S'));
+  ASSERT_FALSE(view().IsSimulating());
+  ASSERT_EQ(0, world().GetActiveView());
+  const uint64_t before0 = View(0)->PresentCount(), before2 = View(2)->PresentCount();
+  ui_test::Click(View(2), 20, 20);
+  EXPECT_EQ(2, world().GetActiveView());
+  EXPECT_GT(View(0)->PresentCount(), before0);
+  EXPECT_GT(View(2)->PresentCount(), before2);
+}

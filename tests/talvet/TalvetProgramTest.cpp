@@ -62,6 +62,23 @@ class PaintingMessageBoxes : public testing_support::MessageBoxRecorder {
   }
 };
 
+// Types a key into the focused widget as the keyboard does, with Ctrl held around it when
+// asked; `text` is the character the key makes (none for a chord with Ctrl).
+void TypeKey(int key, const QString& text, bool ctrl = false) {
+  Qt::KeyboardModifiers held = Qt::NoModifier;
+  auto send = [&held](QEvent::Type type, int k, const QString& t) {
+    QKeyEvent event(type, k, held, t);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+  };
+  if (ctrl) {
+    send(QEvent::KeyPress, Qt::Key_Control, {});
+    held |= Qt::ControlModifier;
+  }
+  send(QEvent::KeyPress, key, text);
+  send(QEvent::KeyRelease, key, text);
+  if (ctrl) send(QEvent::KeyRelease, Qt::Key_Control, {});
+}
+
 }  // namespace
 
 using TalvetProgramTest = TalvetFixture;
@@ -176,25 +193,168 @@ TEST_F(TalvetProgramTest, DamagedFilesAreReportedAndTheGoodSampleImportsAfter) {
 }
 
 // A file that Import Map needs and cannot open is named in one message, and the program goes
-// on: the other file still loads.
+// on: the other file still loads. A map that cannot be opened leaves the map held before (none
+// at first), and the message says which.
 TEST_F(TalvetProgramTest, MissingFilesAreNamed) {
+  const std::string mapMissing = std::string("The compiled map ") + BSPMap::kPath + " could not be opened; ";
   struct Case {
     const char* path;
+    bool mapBefore;
     std::string message;
+    bool mapAfter;
   };
   const Case cases[] = {
-      {BSPMap::kPath, std::string("The compiled map ") + BSPMap::kPath + " could not be opened; no map was loaded."},
-      {Robot::kPath, Robot::kMissing},
+      {BSPMap::kPath, false, mapMissing + BSPMap::kNoneLoaded, false},
+      {BSPMap::kPath, true, mapMissing + BSPMap::kKept, true},
+      {Robot::kPath, false, Robot::kMissing, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(std::string(c.path) + (c.mapBefore ? " over a map" : ""));
+    if (c.mapBefore) {
+      ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+    } else {
+      auto lock = world().LockWorld();
+      world().GetMap().Release();
+    }
+    ASSERT_EQ(c.mapBefore, world().GetMap().IsLoaded());
+    boxes->clear();
     const std::string good = testing_support::ReadBytes(c.path);
     std::filesystem::remove(sys::HostPath(c.path));
     ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{c.message});
     EXPECT_EQ(boxes->boxes().front().caption, "Talvet");
     EXPECT_EQ(world().GetRobot().IsLoaded(), c.path != Robot::kPath);
+    EXPECT_EQ(c.mapAfter, world().GetMap().IsLoaded());
     testing_support::WriteBytes(c.path, good);
     boxes->clear();
+  }
+}
+
+// Every command that changes what a view shows ends by drawing a frame of every shown view:
+// while the simulation is stopped nothing else draws (a menu that closes need not expose the
+// views under it). Each command runs with no input in any view and no event processed after
+// it, so the frames counted are the command's own. The table runs in the maximised layout of
+// the start (Robot Cam alone) and again with the four quadrants; Import Map, good, damaged
+// and over a missing map, shows the new state at once: the pictures differ from before.
+TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
+  ASSERT_NE(nullptr, world().GetDevice()) << "no device";
+  ASSERT_TRUE(world().IsMaximised());
+  ASSERT_FALSE(view().IsSimulating());
+  {
+    auto lock = world().LockWorld();
+    world().GetMap().Release();
+  }
+  const std::string goodMap = testing_support::ReadBytes(BSPMap::kPath);
+
+  struct Command {
+    std::string name;
+    std::function<void()> run;
+    // The pictures of the shown views must differ from the ones before.
+    bool newPicture = false;
+    // The simulation thread runs afterwards and draws the frames, soon.
+    bool starts = false;
+  };
+  const auto importMap = [this] { ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap)); };
+  const auto importWith = [this, importMap](const std::string& bytes) {
+    return [this, importMap, bytes] {
+      if (bytes.empty())
+        std::filesystem::remove(sys::HostPath(BSPMap::kPath));
+      else
+        testing_support::WriteBytes(BSPMap::kPath, bytes);
+      importMap();
+    };
+  };
+  const auto statusBar = [this] { ASSERT_TRUE(frame->ChooseMenuItem(ui::ID_VIEW_STATUS_BAR)); };
+  const auto key = [](int qtKey, bool ctrl = false) { return [qtKey, ctrl] { TypeKey(qtKey, {}, ctrl); }; };
+  // A view's own key, typed while that view has the keyboard focus; it goes through the
+  // client window's keys first, as every key does.
+  const auto viewKey = [this](int index, int qtKey, const char* text) {
+    return [this, index, qtKey, text] {
+      View(index)->SetFocus();
+      ASSERT_EQ(View(index)->widget(), QApplication::focusWidget());
+      TypeKey(qtKey, QString::fromLatin1(text));
+      view().SetFocus();
+    };
+  };
+  // With a map loaded: it goes (a cut map), nothing stays (no map file), it comes back, and
+  // the same map again.
+  const auto stoppedCommands = [&](bool quadrants) {
+    std::vector<Command> commands = {
+        {"Import Map, a cut map", importWith(goodMap.substr(0, goodMap.size() / 2)), true},
+        {"Import Map, no map file", importWith(""), false},
+        {"Import Map", importWith(goodMap), true},
+        {"Import Map, the same map", importMap, false},
+        {"Ctrl+R", key(Qt::Key_R, true)},
+        {"Ctrl+L", key(Qt::Key_L, true)},
+        {"View > Status Bar (off)", statusBar},
+        {"View > Status Bar (on)", statusBar},
+    };
+    const struct {
+      int qtKey;
+      const char* text;
+    } viewKeys[] = {{Qt::Key_R, "r"}, {Qt::Key_L, "l"}, {Qt::Key_F, "f"}, {Qt::Key_T, "t"},
+                    {Qt::Key_B, "b"}, {Qt::Key_P, "p"}, {Qt::Key_O, "o"}, {Qt::Key_BracketLeft, "["}};
+    int k = 0;
+    for (const auto& v : viewKeys) {
+      const int index = quadrants ? k++ % SimInterface::kViews : world().GetActiveView();
+      commands.push_back(
+          {std::string("'") + v.text + "' in view " + std::to_string(index), viewKey(index, v.qtKey, v.text)});
+    }
+    // The modes the views start with, back again.
+    const char* startKeys[] = {"o", "f", "t", "p"};
+    const int startQt[] = {Qt::Key_O, Qt::Key_F, Qt::Key_T, Qt::Key_P};
+    for (int i = 0; i < SimInterface::kViews; ++i)
+      if (quadrants || i == world().GetActiveView())
+        commands.push_back(
+            {std::string("'") + startKeys[i] + "' in view " + std::to_string(i), viewKey(i, startQt[i], startKeys[i])});
+    commands.push_back({"S (start)", key(Qt::Key_S), false, true});
+    commands.push_back({"S (stop)", key(Qt::Key_S)});
+    return commands;
+  };
+
+  std::vector<Command> table = {{"Import Map, the first", importWith(goodMap), true}};
+  for (Command& c : stoppedCommands(false)) table.push_back(std::move(c));
+  table.push_back({"M", key(Qt::Key_M), false, true});
+  table.push_back({"S (stop)", key(Qt::Key_S)});
+  for (Command& c : stoppedCommands(true)) table.push_back(std::move(c));
+  table.push_back({"N", key(Qt::Key_N), false, true});
+  table.push_back({"S (stop)", key(Qt::Key_S)});
+  table.push_back({"Import Map, a cut map, maximised", importWith(goodMap.substr(0, goodMap.size() / 3)), true});
+  table.push_back({"Import Map, maximised", importWith(goodMap), true});
+
+  view().SetFocus();
+  Pump(50);
+  for (const Command& c : table) {
+    SCOPED_TRACE(c.name);
+    uint64_t presents[SimInterface::kViews];
+    std::vector<uint32_t> pictures[SimInterface::kViews];
+    for (int i = 0; i < SimInterface::kViews; ++i) {
+      presents[i] = View(i)->PresentCount();
+      uint32_t width = 0, height = 0;
+      pictures[i] = View(i)->GetPresentedImage(width, height);
+    }
+    c.run();
+    if (HasFatalFailure()) return;
+    std::vector<int> shown;
+    for (int i = 0; i < SimInterface::kViews; ++i)
+      if (View(i)->IsWindowVisible()) shown.push_back(i);
+    EXPECT_EQ(world().IsMaximised() ? 1u : 4u, shown.size());
+    const auto allDrawn = [&] {
+      for (int i : shown)
+        if (View(i)->PresentCount() == presents[i]) return false;
+      return true;
+    };
+    for (int waited = 0; c.starts && !allDrawn() && waited < 3000; waited += 10) Pump(10);
+    EXPECT_EQ(c.starts, view().IsSimulating());
+    for (int i : shown) {
+      EXPECT_GT(View(i)->PresentCount(), presents[i]) << "view " << i << " drew no frame";
+      if (!c.newPicture) continue;
+      uint32_t width = 0, height = 0;
+      EXPECT_NE(pictures[i], View(i)->GetPresentedImage(width, height)) << "view " << i << " shows what it showed";
+    }
+    testing_support::WriteBytes(BSPMap::kPath, goodMap);
+    boxes->clear();
+    // What the command's frames showed is painted; the next command starts from there.
+    Pump(20);
   }
 }
