@@ -42,6 +42,8 @@ void SimInterface::RenderAll() {
   RenderViews();
 }
 
+bool SimInterface::IsSimulating() const { return view_ && view_->IsSimulating(); }
+
 void SimInterface::RenderViews() {
   if (layout_.IsMaximised()) {
     if (SimR3DWindow* active = GetView(layout_.GetActiveView())) active->RenderLocked();

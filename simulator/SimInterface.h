@@ -100,6 +100,8 @@ class SimInterface : public Services, public SimulationTarget {
   WorldLock LockWorld() { return WorldLock(worldLock_); }
   // Every view, under the world lock.
   void RenderAll() override;
+  // True while the simulation thread runs and so draws every step.
+  bool IsSimulating() const;
   // A drive key for the robot, under the world lock; returns what Robot::OnDriveKey does.
   int OnDriveKey(int key);
 

@@ -400,15 +400,20 @@ void SimR3DWindow::OnMButtonDown(unsigned flags, ui::Point point) {
 
 void SimR3DWindow::OnRButtonDown(unsigned flags, ui::Point point) { OnMButtonDown(flags, point); }
 
-// Ctrl-drags orbit, pan and zoom; the next frame shows the change, nothing is drawn here.
+// Ctrl-drags orbit, pan and zoom. While the simulation runs its next step draws the change;
+// while it is stopped nothing else would, so the view draws it here.
 void SimR3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
   if (!theSimInterface || !theSimInterface->ForwardMouseMove(index, flags, point)) return;
-  auto lock = LockWorld();
-  if ((flags & ui::MK_CONTROL) && camera.Drag(flags, point)) {
-    viewType = Perspective;
-    std::snprintf(title, sizeof(title), "%s", "Perspective");
+  const bool dragging = (flags & ui::MK_CONTROL) && (flags & (ui::MK_LBUTTON | ui::MK_RBUTTON | ui::MK_MBUTTON));
+  {
+    auto lock = LockWorld();
+    if (dragging && camera.Drag(flags, point)) {
+      viewType = Perspective;
+      std::snprintf(title, sizeof(title), "%s", "Perspective");
+    }
+    camera.lastMouse = point;
   }
-  camera.lastMouse = point;
+  if (dragging && !theSimInterface->IsSimulating()) Render();
 }
 
 // While the thread is stopped nothing else draws, so the key draws the views itself.

@@ -185,3 +185,33 @@ TEST_F(CSimChildViewTest, AClickThatMovesTheActiveViewDrawsBothViews) {
   EXPECT_GT(View(0)->PresentCount(), before0);
   EXPECT_GT(View(2)->PresentCount(), before2);
 }
+
+// With the thread stopped, each step of a Ctrl-drag (orbit, pan, zoom) in the active view draws
+// that view with its camera moved; a move without Ctrl or without a button draws nothing.
+TEST_F(CSimChildViewTest, ACtrlDragWhileStoppedDrawsTheActiveViewAtOnce) {
+  ASSERT_TRUE(KeyDown('M'));
+  ASSERT_TRUE(KeyDown('S'));
+  ASSERT_FALSE(view().IsSimulating());
+  ui_test::Click(View(1), 20, 20);
+  ASSERT_EQ(1, world().GetActiveView());
+  SimR3DWindow* front = View(1);
+  const struct {
+    unsigned flags;
+    bool draws;
+  } moves[] = {
+      {ui::MK_CONTROL | ui::MK_LBUTTON, true},  {ui::MK_CONTROL | ui::MK_RBUTTON, true},
+      {ui::MK_CONTROL | ui::MK_MBUTTON, true},  {ui::MK_LBUTTON, false},
+      {ui::MK_CONTROL, false},
+  };
+  int step = 20;
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.flags);
+    const uint64_t before = front->PresentCount();
+    const Vector3 eye = front->GetCamera().eye;
+    step += 10;
+    front->OnMouseMove(move.flags, {step, step});
+    EXPECT_EQ(front->PresentCount() > before, move.draws);
+    if (move.draws) EXPECT_GT(Distance(eye, front->GetCamera().eye), 0.01);
+  }
+  EXPECT_STREQ(front->GetTitle(), "Perspective");
+}
