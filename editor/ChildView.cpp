@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "editor/Interface.h"
 #include "editor/MainFrm.h"
@@ -33,11 +34,13 @@ ui::Rect NonNegative(ui::Rect r) {
 
 }  // namespace
 
-// The first row that matches a key-down acts. Keys arrive as tolower of their virtual-key code,
-// so keypad and function keys whose codes equal lower-case letters act as those letters.
+// The first row that matches a key-down acts; every row but the modifiers' runs as a command of
+// the controller, which ends by drawing every shown view. Keys arrive as tolower of their
+// virtual-key code, so keypad and function keys whose codes equal lower-case letters act as
+// those letters.
 const CChildView::Shortcut CChildView::kShortcuts[] = {
-    {ui::VK_CONTROL, Needs::kAny, [](CChildView& v) { v.ctrlDown = true; }},
-    {ui::VK_SHIFT, Needs::kAny, [](CChildView& v) { v.shiftDown = true; }},
+    {ui::VK_CONTROL, Needs::kAny, [](CChildView& v) { v.ctrlDown = true; }, false},
+    {ui::VK_SHIFT, Needs::kAny, [](CChildView& v) { v.shiftDown = true; }, false},
     {'1', Needs::kAny, [](CChildView&) { theInterface.Maximise(true); }},
     {'4', Needs::kAny, [](CChildView&) { theInterface.Maximise(false); }},
     {ui::VK_DELETE, Needs::kAny, [](CChildView&) { theInterface.DeleteSelected(); }},
@@ -98,6 +101,8 @@ void CChildView::InitEditor() {
   theToolBar.ShowWindow(ui::SW_SHOW);
 
   thePropertyPanel.Create(panelRect, ui::Size{300, 1000}, this);
+  // An edit, click or spin in the panel is a command: the views show what it changed.
+  thePropertyPanel.SetCallbackRunner([](const std::function<void()>& edit) { theInterface.RunCommand(edit); });
   theOctTree.Build();
   // Without a device there is no draw queue to set up, and nothing draws.
   if (theInterface.GetDevice()) theVTManager.CreateVertexBuffer(theInterface.GetDevice());
@@ -117,7 +122,7 @@ void CChildView::Layout() {
   wholeRect.bottom += kCaptionButtonHeight;
 }
 
-void CChildView::OnPaint() { theInterface.RenderAll(); }
+void CChildView::OnPaint() { theInterface.RenderAllNow(); }
 
 void CChildView::OnSize(unsigned type, int cx, int cy) {
   Default();
@@ -157,10 +162,20 @@ bool CChildView::OnKey(ui::Msg* msg) {
   }
   for (const Shortcut& shortcut : kShortcuts) {
     if (shortcut.key != key || !Meets(shortcut.needs)) continue;
-    shortcut.run(*this);
+    if (shortcut.command)
+      theInterface.RunCommand([this, &shortcut] { shortcut.run(*this); });
+    else
+      shortcut.run(*this);
     return true;
   }
   return false;
+}
+
+// Commands this window does not handle (About, Exit) go on to the frame and the application.
+bool CChildView::OnCmdMsg(unsigned id, bool execute) {
+  if (!ui::Wnd::OnCmdMsg(id, false)) return false;
+  if (execute) theInterface.RunCommand([this, id] { ui::Wnd::OnCmdMsg(id, true); });
+  return true;
 }
 
 bool CChildView::Meets(Needs needs) const {
@@ -192,7 +207,9 @@ std::optional<std::string> CChildView::ChooseMapFile(bool open) {
   return dialog.GetPathName();
 }
 
-// The chosen path is handed on whole, however long it is.
+// The chosen path is handed on whole, however long it is. Like every menu command, an open
+// ends by drawing the views: they show the opened scene, or after a refused file the scene that
+// was kept.
 void CChildView::OnFileOpen() {
   if (const std::optional<std::string> path = ChooseMapFile(true)) theSLManager.Load(path->c_str());
 }

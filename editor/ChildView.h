@@ -9,7 +9,8 @@ class CMainFrame;
 // The frame's only client window. It lays out and creates every other window of the editor
 // (the four views through the controller, the tool palette, the property panel and the status
 // line), starts the editor, and carries the keyboard shortcuts and the menu commands, all of
-// which end in the controller or the global managers. It holds no scene state.
+// which end in the controller or the global managers and, as commands of the controller, end by
+// drawing every shown view. It holds no scene state.
 class CChildView : public ui::Wnd {
  public:
   // The fixed parts of the layout, in pixels.
@@ -35,6 +36,8 @@ class CChildView : public ui::Wnd {
 
   bool PreCreateWindow(ui::CreateStruct& cs) override;
   bool PreTranslateMessage(ui::Msg* msg) override;
+  // A menu command of this window runs as a command of the controller.
+  bool OnCmdMsg(unsigned id, bool execute) override;
   int OnCreate() override;
   void OnPaint() override;
   // Answers TRUE and erases nothing, whatever eraseFlag holds.
@@ -67,6 +70,9 @@ class CChildView : public ui::Wnd {
     int key;
     Needs needs;
     void (*run)(CChildView& view);
+    // A command runs through the controller and ends by drawing the views; a modifier key only
+    // notes that it is held.
+    bool command = true;
   };
   static const Shortcut kShortcuts[];
 

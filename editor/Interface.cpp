@@ -95,11 +95,27 @@ void Interface::ObjectDestroyed(BaseObject* object) {
 void Interface::SetStatusText(const std::string& text) { theStatusLine.SetStatusText(text.c_str()); }
 
 void Interface::RenderAll() {
+  if (commandDepth > 0) return;
+  RenderAllNow();
+}
+
+void Interface::RenderAllNow() {
   if (layout.IsMaximised()) {
     if (R3DWindow* active = GetView(layout.GetActiveView())) active->Render();
     return;
   }
   ForEachView([](R3DWindow* view) { view->Render(); });
+}
+
+void Interface::RunCommand(const std::function<void()>& command) {
+  {
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{++commandDepth};
+    command();
+  }
+  if (commandDepth == 0) RenderAllNow();
 }
 
 // The ring swapped objects in and out: nothing listed may still be named, and no object of the
@@ -178,10 +194,8 @@ void Interface::ResetCameras() {
 }
 
 void Interface::SetFocusPoint(Vector3 point, bool show) {
-  ForEachView([&](R3DWindow* view) {
-    view->SetFocusPoint(point, show);
-    if (show) view->Render();
-  });
+  ForEachView([&](R3DWindow* view) { view->SetFocusPoint(point, show); });
+  if (show) RenderAll();
 }
 
 bool Interface::CreateDevice() {
@@ -243,13 +257,14 @@ void Interface::ClickAt(Vector3 origin, Vector3 direction, bool additive) {
 
 void Interface::ApplyTool(Vector3 value, bool absolute, bool quiet) {
   if (!currentTool) return;
-  if (!absolute) value = currentTool->GetPivot() + value;
-  currentTool->Apply(value);
-  if (!quiet) theStatusLine.SetValues(value.x, value.y, value.z);
-  ForEachView([&value](R3DWindow* view) {
-    if (view->IsGizmoShown()) view->SetFocusPoint(value, true);
+  RunCommand([&] {
+    if (!absolute) value = currentTool->GetPivot() + value;
+    currentTool->Apply(value);
+    if (!quiet) theStatusLine.SetValues(value.x, value.y, value.z);
+    ForEachView([&value](R3DWindow* view) {
+      if (view->IsGizmoShown()) view->SetFocusPoint(value, true);
+    });
   });
-  ForEachView([](R3DWindow* view) { view->Render(); });
 }
 
 void Interface::SelectObject(BaseObject* object, bool additive) {
@@ -283,10 +298,8 @@ void Interface::ClearSelection() {
 }
 
 void Interface::ToggleHeadlights() {
-  ForEachView([](R3DWindow* view) {
-    view->ToggleHeadlight();
-    view->Render();
-  });
+  ForEachView([](R3DWindow* view) { view->ToggleHeadlight(); });
+  RenderAll();
 }
 
 std::list<BaseObject*> Interface::SelectedMembers() const {

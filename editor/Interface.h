@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <list>
 
 #include "geometry/Services.h"
@@ -23,6 +24,11 @@ class R3DWindow;
 // command ends here; the scene and the compiler reach it through Services. It installs itself
 // as the services when built and forgets every object that is destroyed, so no view, tool or
 // selection ever names a dead object.
+//
+// Views draw when what they show changes, never at rest: every user command (a key or menu
+// command of the client window, a palette button, a press or view-type key in a view, an edit
+// in the property panel, a point applied to the tool) runs through RunCommand, which ends by
+// drawing a frame of every shown view.
 class Interface : public Services, private BaseObject::DestroyObserver {
  public:
   static constexpr int kViews = 4;
@@ -34,6 +40,8 @@ class Interface : public Services, private BaseObject::DestroyObserver {
 
   // Services.
   gfx::Device* GetDevice() override { return device; }
+  // A frame of every shown view: all four, or only the active one while one is maximised.
+  // While a command runs, nothing now: the command draws them once when it ends.
   void RenderAll() override;
   void SetStatusText(const std::string& text) override;
   void DeselectAll() override { ClearSelection(); }
@@ -41,10 +49,17 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   void DeleteTool() override;
   void ResetCameras() override;
 
+  // A frame of every shown view at once, also while a command runs (the client window's paint).
+  void RenderAllNow();
+  // Runs a user command; when it ends (the outermost one, when commands nest) every shown view
+  // draws a frame, whatever the command changed, also when it failed or changed nothing.
+  void RunCommand(const std::function<void()>& command);
+
   TextureManager* GetTextureManager() { return &textureManager; }
   // Deletes the current tool and makes `tool` (owned from now on, may be null) the current one.
   void SetCurrentTool(BaseControl* tool);
-  // show: every view shows the gizmo at the point and renders; hide: every view hides it.
+  // show: every view shows the gizmo at the point and the shown views draw; hide: every view
+  // hides it.
   void SetFocusPoint(Vector3 point, bool show);
 
   // Start-up: the quadrants of the 3D area, the device, the texture window and four views.
@@ -62,7 +77,8 @@ class Interface : public Services, private BaseObject::DestroyObserver {
 
   // A selecting click along the ray: the tool places, then the first object hit is selected.
   void ClickAt(Vector3 origin, Vector3 direction, bool additive);
-  // Applies a point (absolute) or a step from the pivot (relative) to the current tool.
+  // Applies a point (absolute) or a step from the pivot (relative) to the current tool, as a
+  // command; nothing without a tool.
   void ApplyTool(Vector3 value, bool absolute, bool quiet);
   // A palette button (ids 11 to 24): deletes the current tool, then makes the tool or runs the
   // command of that button.
@@ -126,6 +142,7 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   std::list<BaseObject*> clipboard;
   gfx::Device* device = nullptr;
   gfx::Direct3D* d3d = nullptr;
+  int commandDepth = 0;
 };
 
 extern Interface theInterface;

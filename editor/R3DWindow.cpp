@@ -351,25 +351,33 @@ void R3DWindow::OnSize(unsigned type, int cx, int cy) {
   if (index != -1) theInterface.OnViewResized(index, {cx, cy});
 }
 
+// A press is a command: it makes this view the active one (its frame moves here) and may place
+// and select, so every shown view draws when it ends.
 void R3DWindow::OnLButtonDown(unsigned flags, ui::Point point) {
-  theInterface.SetActiveView(index);
-  camera.lastMouse = point;
-  SetFocus();
-  const bool taken = gizmoShown && gizmo.OnLButtonDown(flags, point.x, point.y);
-  Vector3 origin, direction;
-  if (!(flags & ui::MK_CONTROL) && !taken && GetPickRay(point.x, point.y, &origin, &direction))
-    theInterface.ClickAt(origin, direction, (flags & ui::MK_SHIFT) != 0);
+  theInterface.RunCommand([&] {
+    theInterface.SetActiveView(index);
+    camera.lastMouse = point;
+    SetFocus();
+    const bool taken = gizmoShown && gizmo.OnLButtonDown(flags, point.x, point.y);
+    Vector3 origin, direction;
+    if (!(flags & ui::MK_CONTROL) && !taken && GetPickRay(point.x, point.y, &origin, &direction))
+      theInterface.ClickAt(origin, direction, (flags & ui::MK_SHIFT) != 0);
+  });
   Default();
 }
 
 void R3DWindow::OnMButtonDown(unsigned flags, ui::Point point) {
-  theInterface.SetActiveView(index);
-  camera.lastMouse = point;
+  theInterface.RunCommand([&] {
+    theInterface.SetActiveView(index);
+    camera.lastMouse = point;
+  });
 }
 
 void R3DWindow::OnRButtonDown(unsigned flags, ui::Point point) {
-  theInterface.SetActiveView(index);
-  camera.lastMouse = point;
+  theInterface.RunCommand([&] {
+    theInterface.SetActiveView(index);
+    camera.lastMouse = point;
+  });
 }
 
 // Any release ends a gizmo drag, also one whose gizmo was hidden meanwhile.
@@ -401,6 +409,7 @@ void R3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
 
 void R3DWindow::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
   const int lower = std::tolower(static_cast<int>(ch & 0xFF));
-  if (lower && std::strchr("lrftbp", lower)) SetViewByKey(static_cast<char>(lower));
+  if (lower && std::strchr("lrftbp", lower))
+    theInterface.RunCommand([this, lower] { SetViewByKey(static_cast<char>(lower)); });
   Default();
 }

@@ -64,12 +64,13 @@ void TopToolBar::CreateButton(int number, int normalBitmap, int pressedBitmap, i
 }
 
 // A button runs the command of its own control id: the button that was activated, also by the
-// keyboard while the mouse last hovered another one.
+// keyboard while the mouse last hovered another one. As every command, it ends by drawing the
+// views.
 bool TopToolBar::OnCommand(unsigned id, unsigned code, ui::Wnd* control) {
   const int number = static_cast<int>(id);
   if (code != ui::BN_CLICKED || number < kFirstButton || number >= kFirstButton + buttonCount)
     return ui::Dialog::OnCommand(id, code, control);
-  theInterface.SelectTool(number);
+  theInterface.RunCommand([number] { theInterface.SelectTool(number); });
   return true;
 }
 

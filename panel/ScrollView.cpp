@@ -188,9 +188,14 @@ intptr_t ScrollView::OnControlNotify(uintptr_t wParam, intptr_t lParam) {
   const auto* control = reinterpret_cast<const ui::Wnd*>(lParam);
   for (int row = 0; row < controlCount; ++row) {
     if (controls[row].control != control) continue;
-    if (!controls[row].callback) return 0;
+    const PanelControlEntry entry = controls[row];
+    if (!entry.callback) return 0;
+    const auto call = [&] { entry.callback(reinterpret_cast<const char*>(wParam), 0, row, entry.userData); };
     ++notifying;
-    controls[row].callback(reinterpret_cast<const char*>(wParam), 0, row, controls[row].userData);
+    if (callbackRunner)
+      callbackRunner(call);
+    else
+      call();
     --notifying;
     return 0;
   }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/Rect.h"
 #include "platform/ui/ScrollBar.h"
@@ -20,6 +22,9 @@ enum PanelControlKind : int32_t {
 
 // Called for every edit, click or spin of a row: (text or NULL for buttons, 0, row, userData).
 using PanelCallback = void (*)(const char* text, int zero, int row, void* userData);
+// Runs a row's callback for the program, which may do more around it (the editor draws its
+// views after it).
+using PanelCallbackRunner = std::function<void(const std::function<void()>& callback)>;
 
 // One row of the panel.
 struct PanelControlEntry {
@@ -46,6 +51,8 @@ class ScrollView : public ui::Wnd {
   void SetSpinRange(int row, int max, int min, int steps, bool integer);
   void SetControlValue(int row, float value);
   void Clear();
+  // Every row's callback from now on runs inside the runner; none (the default): on its own.
+  void SetCallbackRunner(PanelCallbackRunner runner) { callbackRunner = std::move(runner); }
 
   // The window.
   bool Create(ui::Rect rect, ui::Size contentSize, ui::Wnd* parent);
@@ -100,6 +107,7 @@ class ScrollView : public ui::Wnd {
   RollOut* rollOut = nullptr;
   ui::Wnd* parentWindow = nullptr;
   int32_t notifying = 0;
+  PanelCallbackRunner callbackRunner;
 };
 
 // The one property panel of the program.

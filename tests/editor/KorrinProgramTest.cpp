@@ -16,6 +16,7 @@
 #include "editor/TopToolBar.h"
 #include "editor/XYZControl.h"
 #include "panel/ScrollView.h"
+#include "panel/SpinEditBox.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
 #include "scene/BaseObject.h"
@@ -128,6 +129,68 @@ class KorrinProgram : public ShellFixture {
   }
 
   QStringList listed;
+
+  // What the views presented, for the command table: how many frames each view has presented,
+  // which views are shown (all four, or the maximised one) and the picture each last presented.
+  static std::vector<uint64_t> Presents() {
+    std::vector<uint64_t> counts;
+    for (int i = 0; i < Interface::kViews; ++i) counts.push_back(theInterface.GetView(i)->PresentCount());
+    return counts;
+  }
+  static std::vector<int> ShownViews() {
+    std::vector<int> shown;
+    for (int i = 0; i < Interface::kViews; ++i)
+      if (theInterface.GetView(i)->IsWindowVisible()) shown.push_back(i);
+    return shown;
+  }
+  static std::vector<std::vector<uint32_t>> Pictures() {
+    std::vector<std::vector<uint32_t>> pictures;
+    for (int i = 0; i < Interface::kViews; ++i) {
+      uint32_t width = 0, height = 0;
+      pictures.push_back(theInterface.GetView(i)->GetPresentedImage(width, height));
+    }
+    return pictures;
+  }
+
+  // A palette button pressed, a menu command chosen, a key typed at the client window or at a
+  // view: as the user does it, but with no events processed after it, so that any frame seen
+  // afterwards was drawn by the command itself and not by a later paint.
+  static void PressPalette(int id) { ui_test::Click(theToolBar.GetDlgItem(id), 4, 4); }
+  static void Menu(unsigned id) { EXPECT_TRUE(Frame().ChooseMenuItem(id)) << id; }
+  static void KeyAtView(int view, int key, const char* text) {
+    theInterface.GetView(view)->SetFocus();
+    Type(key, Qt::NoModifier, QString::fromLatin1(text), false, false);
+  }
+
+  // The panel's first row of the kind (and with the text, when one is given); null when none.
+  static ui::Wnd* PanelRow(PanelControlKind kind, const std::string& text = {}) {
+    for (int row = 0; row < thePropertyPanel.GetControlCount(); ++row) {
+      const PanelControlEntry& entry = thePropertyPanel.GetRow(row);
+      if (entry.control && entry.kind == kind && (text.empty() || entry.control->GetWindowText() == text))
+        return entry.control;
+    }
+    return nullptr;
+  }
+  static void ClickPanelRow(PanelControlKind kind, const std::string& text = {}) {
+    ui::Wnd* control = PanelRow(kind, text);
+    ASSERT_TRUE(control) << "no panel row " << text;
+    ui_test::Click(control, 4, 4);
+  }
+
+  // Runs the action, answering the object list with the nth row of the type.
+  static void ChoosingInTheList(const char* type, int nth, const std::function<void()>& action) {
+    ui::Dialog::ModalHook previous = ui::Dialog::SetModalHook([type, nth](ui::Dialog& dialog) {
+      auto& list = static_cast<SelectFromListDialog&>(dialog);
+      for (int row = 0, seen = 0; row < list.GetRowCount(); ++row) {
+        if (std::string(list.GetRowType(row)) != type || seen++ != nth) continue;
+        list.GetList().SetItemSelected(row, true);
+        break;
+      }
+      list.OnOK();
+    });
+    action();
+    ui::Dialog::SetModalHook(previous);
+  }
 
   // The whole session; with views, the picking and dragging in them as well.
   void Session() {
@@ -264,6 +327,164 @@ TEST_F(KorrinProgram, AtRestTheWindowIsNotPaintedAgain) {
   ui_test::Pump(2000);
   EXPECT_LE(paints.count(), 3);
   EXPECT_LE(theInterface.GetView(0)->PresentCount() - presents, 3u);
+}
+
+// Every command that changes what a view shows ends by drawing a frame of every shown view,
+// with no input in any view: nothing moves over them and nothing is processed after the
+// command, so no later paint can stand in for the command's own frame. File > Open shows the
+// opened scene in every view at once; a damaged file keeps the open scene, says so, and the
+// views show that scene again. At rest nothing is drawn (AtRestTheWindowIsNotPaintedAgain).
+TEST_F(KorrinProgram, EveryCommandEndsByDrawingEveryShownView) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  ui_test::Pump(300);
+  std::filesystem::create_directories(sys::HostPath("c:\\maps"));
+  {
+    // The sample cut short: its objects are there, the records after them are not.
+    const std::vector<uint8_t> sample = ReadFile("c:\\Pelloq\\Dravik\\Sample.map");
+    ASSERT_GT(sample.size(), 200u);
+    std::ofstream damaged(sys::HostPath("c:\\maps\\damaged.map"), std::ios::binary);
+    damaged.write(reinterpret_cast<const char*>(sample.data()), std::streamsize(sample.size() / 2));
+  }
+  const std::vector<std::vector<uint32_t>> empty = Pictures();
+  for (int i = 0; i < Interface::kViews; ++i) ASSERT_FALSE(empty[i].empty()) << "view " << i << " drew no frame";
+
+  // How a command leaves the views' pictures, where the table checks them.
+  enum class Picture { kNotChecked, kChanged, kSame };
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+    Picture picture = Picture::kNotChecked;
+  };
+  const std::vector<Command> table = {
+      {"File > Open Sample.map",
+       [this] {
+         answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
+         Menu(ui::ID_FILE_OPEN);
+         EXPECT_EQ(Objects("CSGObject").size(), 1u);
+         EXPECT_EQ(Objects("ModelObject").size(), 1u);
+       },
+       Picture::kChanged},
+      {"File > Open of a damaged map: the sample is kept",
+       [this] {
+         answers = {"c:\\maps\\damaged.map"};
+         Menu(ui::ID_FILE_OPEN);
+         EXPECT_EQ(boxes.texts().size(), 1u);
+         EXPECT_EQ(Objects("CSGObject").size(), 1u);
+         EXPECT_EQ(Objects("ModelObject").size(), 1u);
+       },
+       Picture::kSame},
+      {"H: the crate chosen in the object list",
+       [] { ChoosingInTheList("ModelObject", 0, [] { Key(Qt::Key_H, "h"); }); }},
+      {"palette Lst: the rooms chosen in the object list",
+       [] { ChoosingInTheList("CSGObject", 0, [] { PressPalette(24); }); }},
+      {"panel: the name typed",
+       [] {
+         ui::Wnd* name = PanelRow(PANEL_EDITBOX);
+         ASSERT_TRUE(name);
+         name->SetWindowText("Renamed");
+       }},
+      {"panel: a spin field typed",
+       [] {
+         ui::Wnd* spin = PanelRow(PANEL_SPINEDIT);
+         ASSERT_TRUE(spin);
+         static_cast<SpinEditBox*>(spin)->GetEdit().SetWindowText("2");
+       }},
+      {"panel: a check box", [] { ClickPanelRow(PANEL_CHECKBOX); }},
+      {"Edit > Copy", [] { Menu(ui::ID_EDIT_COPY); }},
+      {"Edit > Paste", [] { Menu(ui::ID_EDIT_PASTE); }},
+      {"palette Move", [] { PressPalette(kMove); }},
+      {"the X field and its OK button",
+       [] {
+         theStatusLine.GetDlgItem(kXField)->SetWindowText("7");
+         ui_test::Click(theStatusLine.GetDlgItem(kApply), 4, 4);
+       }},
+      {"panel: Carve Operation", [] { ClickPanelRow(PANEL_BUTTON, "Carve Operation"); }},
+      {"H: the rooms chosen again", [] { ChoosingInTheList("CSGObject", 0, [] { Key(Qt::Key_H, "h"); }); }},
+      {"panel: Union Operation", [] { ClickPanelRow(PANEL_BUTTON, "Union Operation"); }},
+      {"Delete", [] { Key(Qt::Key_Delete, ""); }},
+      {"Ctrl+Z", [] { Key(Qt::Key_Z, "z", true); }},
+      {"Ctrl+Shift+Z", [] { Key(Qt::Key_Z, "z", true, true); }},
+      {"palette Undo", [] { PressPalette(19); }},
+      {"palette Redo", [] { PressPalette(20); }},
+      {"palette Undo again", [] { PressPalette(19); }},
+      {"H: a light chosen", [] { ChoosingInTheList("Light Object", 0, [] { Key(Qt::Key_H, "h"); }); }},
+      {"G", [] { Key(Qt::Key_G, "g"); }},
+      {"Ctrl+G", [] { Key(Qt::Key_G, "g", true); }},
+      {"palette Group", [] { PressPalette(21); }},
+      {"palette Ungroup", [] { PressPalette(22); }},
+      {"Escape", [] { Key(Qt::Key_Escape, ""); }},
+      {"M: the texture window", [] { Key(Qt::Key_M, "m"); }},
+      {"palette Tex: the texture window", [] { PressPalette(23); }},
+      {"P: compile", [] { Key(Qt::Key_P, "p"); }},
+      {"C: light maps", [] { Key(Qt::Key_C, "c"); }},
+      {"D: the preview on", [] { Key(Qt::Key_D, "d"); }},
+      {"D: the preview off", [] { Key(Qt::Key_D, "d"); }},
+      {"Y: light maps saved", [] { Key(Qt::Key_Y, "y"); }},
+      {"Ctrl+R", [] { Key(Qt::Key_R, "r", true); }},
+      {"Ctrl+L", [] { Key(Qt::Key_L, "l", true); }},
+      {"view type B in the top left view", [] { KeyAtView(0, Qt::Key_B, "b"); }},
+      {"view type R in the bottom right view", [] { KeyAtView(3, Qt::Key_R, "r"); }},
+      {"palette Scale", [] { PressPalette(kScale); }},
+      {"palette Rotate", [] { PressPalette(12); }},
+      {"palette Model", [] { PressPalette(14); }},
+      {"palette Brush", [] { PressPalette(kBrush); }},
+      {"palette Light", [] { PressPalette(kLight); }},
+      {"palette Start", [] { PressPalette(kStart); }},
+      {"palette Waypoint", [] { PressPalette(kWaypoint); }},
+      {"1: maximise",
+       [] {
+         Key(Qt::Key_1, "1");
+         EXPECT_EQ(ShownViews().size(), 1u);
+       }},
+      {"D while maximised", [] { Key(Qt::Key_D, "d"); }},
+      {"Ctrl+L while maximised", [] { Key(Qt::Key_L, "l", true); }},
+      {"H while maximised: a light chosen", [] { ChoosingInTheList("Light Object", 1, [] { Key(Qt::Key_H, "h"); }); }},
+      {"Delete while maximised", [] { Key(Qt::Key_Delete, ""); }},
+      {"4: the four views again",
+       [] {
+         Key(Qt::Key_4, "4");
+         EXPECT_EQ(ShownViews().size(), 4u);
+       }},
+      {"File > Save",
+       [this] {
+         answers = {"c:\\maps\\saved.map"};
+         Menu(ui::ID_FILE_SAVE);
+       }},
+      {"File > Export All", [] { Menu(CChildView::kExportAllId); }},
+  };
+  for (const Command& command : table) {
+    SCOPED_TRACE(command.name);
+    const std::vector<uint64_t> before = Presents();
+    const std::vector<std::vector<uint32_t>> pictures = Pictures();
+    command.run();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint64_t> after = Presents();
+    const std::vector<std::vector<uint32_t>> now = Pictures();
+    for (int view : ShownViews()) {
+      EXPECT_GT(after[view], before[view]) << "view " << view << " drew no frame";
+      if (command.picture == Picture::kChanged) EXPECT_TRUE(now[view] != pictures[view]) << "view " << view;
+      if (command.picture == Picture::kSame) EXPECT_TRUE(now[view] == pictures[view]) << "view " << view;
+    }
+    ui::Application::ProcessEvents();
+  }
+  // The editor has no status bar: View > Status Bar is shown disabled and runs nothing. (Nor
+  // has it a key N; M is the texture window's.)
+  EXPECT_FALSE(Frame().IsMenuItemEnabled(ui::ID_VIEW_STATUS_BAR));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The map file c:\\maps\\damaged.map is damaged and was not "
+                                                     "opened: the file ends inside record 1."});
+}
+
+// A placing click is input in a view; it too ends by drawing every view, not only the one
+// clicked, so that all of them show the placed object.
+TEST_F(KorrinProgram, APlacingClickDrawsEveryView) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  Palette(kLight);
+  ui_test::Pump(300);
+  const std::vector<uint64_t> before = Presents();
+  ClickViewCentre(kTop);
+  EXPECT_EQ(Objects("Light Object").size(), 1u);
+  const std::vector<uint64_t> after = Presents();
+  for (int view = 0; view < Interface::kViews; ++view) EXPECT_GT(after[view], before[view]) << "view " << view;
 }
 
 // Without a device the same session shows nothing about it and ends cleanly.
