@@ -16,8 +16,16 @@ constexpr int kApplyButton = 1009, kBitmapButton = 10;
 constexpr ui::ColorRef kBackground = ui::RGB(236, 233, 216);
 // The strip's height, the bottom of every area repainted.
 constexpr int kStripHeight = 65;
-// The information's font height: six lines fill the strip's height.
-constexpr int kInfoFontHeight = 11;
+// The information's font: DejaVu Sans at 9 pixels, 8 above the baseline and 2 below, so six
+// whole lines fit the strip's height (Arial, as Liberation Sans, has the same box at this size
+// but a smaller x-height, and at 10 pixels and more six boxes no longer fit). DejaVu Sans
+// comes with the system fonts the programs are set up with.
+constexpr int kInfoFontHeight = 9;
+constexpr const char* kInfoFace = "DejaVu Sans";
+constexpr int kInfoBox = 10;
+static_assert((XYZControl::kInfoLines - 1) * XYZControl::kInfoPitch + kInfoBox <= kStripHeight,
+              "the information's last line ends inside the strip");
+static_assert(XYZControl::kInfoPitch > kInfoBox, "a free pixel between two information lines");
 
 // Dialog 130: the three fields with their arrows and the hidden default button that Enter
 // presses.
@@ -62,7 +70,7 @@ bool XYZControl::OnInitDialog() {
   step = 0.1f;
   x = y = z = 0;
   font.CreateFont(-13, 0, 0, 0, 400, false, false, false, 0, 0, 0, 0, 0, "Arial");
-  infoFont.CreateFont(-kInfoFontHeight, 0, 0, 0, 400, false, false, false, 0, 0, 0, 0, 0, "Arial");
+  infoFont.CreateFont(-kInfoFontHeight, 0, 0, 0, 400, false, false, false, 0, 0, 0, 0, 0, kInfoFace);
   std::snprintf(statusText, sizeof(statusText), "%s", "A OK status bar is fine");
   return true;
 }
@@ -167,7 +175,7 @@ bool XYZControl::OnNotify(ui::NotifyHeader* header, intptr_t* result) {
   return true;
 }
 
-int XYZControl::InfoLineTop(int line) { return 1 + line * (kStripHeight - 1) / kInfoLines; }
+int XYZControl::InfoLineTop(int line) { return line * kInfoPitch; }
 
 // Long names are cut at the line's end.
 void XYZControl::FormatInfoLines(char lines[kInfoLines][kInfoSize]) const {

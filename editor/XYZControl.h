@@ -17,9 +17,13 @@ class XYZControl : public ui::Dialog {
   // Where the texts are painted, in client pixels: the message at the bottom left, under the
   // fields; the information right of the fields, one line for each of its six parts, in a
   // smaller font than the message, so that it fits the strip at the editor's start-up width.
+  // Each information line's text box (ascent plus descent, the height its background fill
+  // takes) is 10 pixels; the lines stand 11 pixels apart, so the six boxes fill the strip's 65
+  // pixels with a free pixel between two lines and none overlaps the next.
   static constexpr ui::Point kMessageAt{0, 35};
   static constexpr int kInfoLeft = 323;
   static constexpr int kInfoLines = 6;
+  static constexpr int kInfoPitch = 11;
   static int InfoLineTop(int line);
 
   XYZControl();

@@ -1,16 +1,39 @@
 #include "platform/ui/Edit.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QLineEdit>
+#include <functional>
 
 #include "platform/ui/WidgetBridge.h"
 
 namespace ui {
 
+namespace {
+
+// The field's widget, which tells its Edit when it gets the focus, before the line edit's own
+// handling (which selects the whole text when the focus comes by Tab).
+class LineEdit : public Hosted<QLineEdit> {
+ public:
+  using Hosted<QLineEdit>::Hosted;
+  std::function<void(Qt::FocusReason)> focusIn;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    if (owner && focusIn) focusIn(e->reason());
+    Hosted<QLineEdit>::focusInEvent(e);
+  }
+};
+
+}  // namespace
+
 Edit::Edit() = default;
 Edit::~Edit() = default;
 
 QWidget* Edit::CreateWidget(QWidget* parent) {
-  edit_ = new Hosted<QLineEdit>(parent);
+  auto* edit = new LineEdit(parent);
+  edit->focusIn = [this](Qt::FocusReason reason) { OnFocusIn(reason); };
+  edit_ = edit;
   QObject::connect(edit_, &QObject::destroyed, [this] { edit_ = nullptr; });
   return edit_;
 }
@@ -43,8 +66,21 @@ void Edit::OnTyped() {
     return;
   }
   shown_ = text.toLatin1().toStdString();
+  shownFromStart_ = false;
+  const bool wasTyping = typing_;
+  typing_ = true;
+  const QPointer<QLineEdit> alive = edit_;
   Notify(EN_UPDATE);
   Notify(EN_CHANGE);
+  if (alive) typing_ = wasTyping;
+}
+
+// The focus coming to a field whose text the program set while it had no focus puts the cursor
+// at the text's end, where typing adds to it; a click places the cursor itself.
+void Edit::OnFocusIn(int reason) {
+  if (!edit_ || !shownFromStart_ || reason == Qt::MouseFocusReason) return;
+  shownFromStart_ = false;
+  edit_->end(false);
 }
 
 void Edit::Notify(unsigned code) {
@@ -55,6 +91,8 @@ void Edit::SetWindowText(const std::string& text) {
   if (!edit_) return;
   shown_ = text;
   edit_->setText(QString::fromLatin1(text.c_str()));
+  if (!typing_) edit_->setCursorPosition(0);
+  shownFromStart_ = !typing_ && !edit_->hasFocus();
   if (IsCreating()) return;
   Notify(EN_UPDATE);
   Notify(EN_CHANGE);
@@ -67,8 +105,10 @@ std::string Edit::GetWindowText() const {
 // Only typing is limited: the program may set a longer text.
 void Edit::LimitText(int count) { limit_ = count > 0 ? count : 0; }
 
+// A selection the program makes stays when the field gets the focus.
 void Edit::SetSel(int start, int end) {
   if (!edit_) return;
+  shownFromStart_ = false;
   if (start < 0) {
     edit_->deselect();
     return;

@@ -9,6 +9,13 @@ namespace ui {
 // An edit control. Every change of its text, typed or set by the program, sends EN_UPDATE and
 // then EN_CHANGE synchronously: first offered to the control itself (OnChildNotify), else to
 // the parent as WM_COMMAND. Without ES_AUTOHSCROLL typing stops at the field's width.
+// A text set by the program shows from its first character, as in a Windows edit control: the
+// cursor goes to the start, so a text wider than the field shows its sign and leading digits
+// (Qt would put the cursor at the end and show the text's end). While the field's own typed
+// change is being handled (a handler restoring or reformatting the typed text) the cursor goes
+// to the end instead, so typing goes on after the text. When a field whose text the program
+// set without the focus gets the focus (not by a click, which places the cursor itself), the
+// cursor moves to the text's end, so typed characters are added after it.
 class Edit : public Wnd {
  public:
   Edit();
@@ -35,11 +42,17 @@ class Edit : public Wnd {
  private:
   void Notify(unsigned code);
   void OnTyped();
+  void OnFocusIn(int reason);
   bool TooMuchTyped(const QString& text) const;
 
   QLineEdit* edit_ = nullptr;
   std::string shown_;
   int limit_ = 0;
+  // Set while a typed change is notified.
+  bool typing_ = false;
+  // The cursor stands at the start because the program set the text while the field had no
+  // focus.
+  bool shownFromStart_ = false;
 };
 
 }  // namespace ui

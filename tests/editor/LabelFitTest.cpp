@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "scene/CSGObject.h"
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
+#include "scene/StartingPointObject.h"
 #include "scene/WayPointObject.h"
 #include "tests/editor/ShellFixture.h"
 
@@ -81,54 +84,98 @@ TEST_F(LabelFit, EveryPanelLabelFitsItsRowAndEveryTitleItsHeader) {
   thePropertyPanel.Clear();
 }
 
+// The rows of a text painted at (x, top) in the font: from its top down by the font's ascent
+// plus descent, the height of the background a line paints, as wide as the text.
+QRect TextBox(const QFontMetrics& metrics, int x, int top, const char* text) {
+  return QRect(x, top, metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.ascent() + metrics.descent());
+}
+
+// The text alone on the strip's background, painted as the strip paints it.
+QImage PaintedAlone(const QSize& size, const QFont& font, int x, int top, const char* text) {
+  QImage alone(size, QImage::Format_RGB32);
+  alone.fill(QColor(236, 233, 216));
+  QPainter painter(&alone);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(x, top + painter.fontMetrics().ascent(), QString::fromLatin1(text));
+  return alone;
+}
+
 TEST_F(LabelFit, TheStatusMessageAndTheObjectInformationFitTheStrip) {
   // The frame as it starts: 800 pixels wide.
   ASSERT_EQ(Frame().widget()->width(), 800);
-  const ui::Rect strip = theStatusLine.GetClientRect();
-  // The longest messages: each keeps at most 49 characters and ends before the information.
+  const ui::Rect clientRect = theStatusLine.GetClientRect();
+  const QRect strip(0, 0, clientRect.Width(), clientRect.Height());
+  ASSERT_EQ(strip.height(), 65);
+  // The longest messages: each keeps at most 49 characters, ends before the information and
+  // stands inside the strip.
   const char* messages[] = {"Cannot remove object to be deleted from octtree, aborting delete",
                             "Selected objects not a Group, Can't ungroup", "Enter Object Position Tool Selected",
                             "Cannot Move Object out of the OctTree", "Selected object CopyOfCopyOfObject99"};
-  for (const char* message : messages) {
-    theStatusLine.SetStatusText(message);
-    EXPECT_LT(XYZControl::kMessageAt.x + TextWidth(theStatusLine.GetMessageFont(), theStatusLine.GetStatusText()),
-              XYZControl::kInfoLeft)
-        << message;
+  const QFontMetrics message(theStatusLine.GetMessageFont().qfont());
+  for (const char* text : messages) {
+    theStatusLine.SetStatusText(text);
+    const QRect box =
+        TextBox(message, XYZControl::kMessageAt.x, XYZControl::kMessageAt.y, theStatusLine.GetStatusText());
+    EXPECT_LT(box.right(), XYZControl::kInfoLeft) << text;
+    EXPECT_TRUE(strip.contains(box)) << text;
   }
 
-  // A brush of the sample scene, and the widest values an object in the scene cube shows: a
-  // name as long as the longest type name, a corner of the cube, two turns back, a scale of
-  // -10 and a box as large as the cube.
+  // The longest texts of each kind of object, with the type names of the objects themselves:
+  // a brush and a model object copied twice from the hundredth object, a light named after the
+  // thousandth object, a waypoint beyond the table's hundred and the starting point; and the
+  // widest values an object in the scene cube shows: a corner of the cube, two turns back, a
+  // scale of -10 and a box as large as the cube. A brush of the sample scene as well.
+  CSGObject brush;
+  ModelObject model;
+  LightObject light;
+  WayPointObject wayPoint;
+  StartingPointObject start;
   struct Case {
-    const char* name;
+    std::string name;
     const char* type;
     Vector3 position, rotation, scale, boxMax;
   };
+  const Vector3 corner(-100, -100, -100), turns(-12.566f, -12.566f, -12.566f), scale(-10, -10, -10),
+      cube(200, 200, 200);
   const Case cases[] = {
-      {"Object1", "CSGObject", {-30, 0, 45}, {0, 0, 0}, {1, 1, 1}, {60, 2, 90}},
-      {"CopyOfCopyOfObject99", "StartingPoint Object", {-100, -100, -100}, {-12.566f, -12.566f, -12.566f},
-       {-10, -10, -10}, {200, 200, 200}},
+      {"Object1", brush.GetTypeName(), {-30, 0, 45}, {0, 0, 0}, {1, 1, 1}, {60, 2, 90}},
+      {"CopyOfCopyOfObject99", brush.GetTypeName(), corner, turns, scale, cube},
+      {"CopyOfCopyOfObject99", model.GetTypeName(), corner, turns, scale, cube},
+      {"Object999", light.GetTypeName(), corner, turns, scale, cube},
+      {"Way Point 100", wayPoint.GetTypeName(), corner, turns, scale, cube},
+      {"Object999", start.GetTypeName(), corner, turns, scale, cube},
   };
-  const QFontMetrics info(theStatusLine.GetInfoFont().qfont());
+  const QFont& infoFont = theStatusLine.GetInfoFont().qfont();
+  const QFontMetrics info(infoFont);
+  theStatusLine.EnableObjectControls(true);
   for (const Case& c : cases) {
     AABB box;
     box.AddPoint(0, 0, 0);
     box.AddPoint(c.boxMax.x, c.boxMax.y, c.boxMax.z);
     box.Compute();
-    theStatusLine.SetObjectInfo(c.name, c.type, c.position, c.rotation, c.scale, &box);
+    theStatusLine.SetObjectInfo(c.name.c_str(), c.type, c.position, c.rotation, c.scale, &box);
     char lines[XYZControl::kInfoLines][XYZControl::kInfoSize];
     theStatusLine.FormatInfoLines(lines);
-    int inkBottomAbove = 0;
+    // Each line's box is inside the strip, right of the message, and overlaps no other line's.
+    std::vector<QRect> boxes;
     for (int i = 0; i < XYZControl::kInfoLines; ++i) {
-      const QString text = QString::fromLatin1(lines[i]);
-      EXPECT_LE(XYZControl::kInfoLeft + info.horizontalAdvance(text), strip.right) << lines[i];
-      // The lines' inks neither touch one another nor leave the strip.
-      const QRect ink = info.tightBoundingRect(text).translated(0, XYZControl::InfoLineTop(i) + info.ascent());
-      EXPECT_GT(ink.top(), inkBottomAbove) << lines[i];
-      EXPECT_LE(ink.bottom(), strip.bottom) << lines[i];
-      inkBottomAbove = ink.bottom();
+      const QRect lineBox = TextBox(info, XYZControl::kInfoLeft, XYZControl::InfoLineTop(i), lines[i]);
+      EXPECT_TRUE(strip.contains(lineBox)) << lines[i];
+      for (const QRect& other : boxes) EXPECT_FALSE(lineBox.intersects(other)) << lines[i];
+      boxes.push_back(lineBox);
+    }
+    // As painted, every line is whole: the strip's picture shows each line's box as the line
+    // painted alone shows it.
+    const QImage picture = theStatusLine.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), strip.size());
+    for (int i = 0; i < XYZControl::kInfoLines; ++i) {
+      const QImage alone =
+          PaintedAlone(strip.size(), infoFont, XYZControl::kInfoLeft, XYZControl::InfoLineTop(i), lines[i]);
+      EXPECT_TRUE(picture.copy(boxes[i]) == alone.copy(boxes[i])) << lines[i] << " is not whole";
     }
   }
+  theStatusLine.EnableObjectControls(false);
 }
 
 }  // namespace

@@ -78,6 +78,19 @@ TEST_F(SpinEditTest, TheFirstClickAfterASetValueStepsFromWhereTheValueStands) {
   }
 }
 
+// A value wider than the edit shows its leading digits, set by the program or by an arrow
+// click.
+TEST_F(SpinEditTest, AWideValueShowsFromItsFirstCharacter) {
+  spin->SetRange(0, 1e7f, 100, false);
+  spin->SetValue(1234567.875f);
+  ASSERT_EQ(spin->GetText(), "1234567.9");
+  ASSERT_TRUE(WiderThanTheField(spin->GetEdit()));
+  EXPECT_TRUE(ShowsFromStart(spin->GetEdit(), 2));
+  ClickUp();
+  ASSERT_EQ(spin->GetText(), "1300000.0");
+  EXPECT_TRUE(ShowsFromStart(spin->GetEdit(), 2));
+}
+
 TEST_F(SpinEditTest, FloatValuesShowWithDecimalsByMagnitude) {
   struct Case {
     float value;

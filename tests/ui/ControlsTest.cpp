@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtWidgets/QLineEdit>
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +30,11 @@ class Parent : public Wnd {
   std::vector<NotifyUpDown> steps;
   intptr_t answer = 0;
   std::function<void(NotifyUpDown*)> onStep;
+  std::function<void(unsigned code, Wnd* control)> onCommand;
 
   bool OnCommand(unsigned id, unsigned code, Wnd* control) override {
     commands.push_back({id, code, control ? control->GetWindowText() : ""});
+    if (onCommand) onCommand(code, control);
     return true;
   }
   bool OnNotify(NotifyHeader* header, intptr_t* result) override {
@@ -37,6 +45,25 @@ class Parent : public Wnd {
     return true;
   }
 };
+
+// True when the field shows its text from the first character: where the text's first `count`
+// characters stand, the field's picture is the picture of the field holding only those
+// characters (which it shows whole). A field scrolled to the text's end shows other characters
+// there.
+bool ShowsFromStart(Edit& field, int count) {
+  auto* line = static_cast<QLineEdit*>(field.widget());
+  const QString text = line->text();
+  const int cursor = line->cursorPosition();
+  const QImage whole = line->grab().toImage();
+  const QString start = text.left(count);
+  line->setText(start);  // no notification: the Edit hears of typed changes only
+  line->setCursorPosition(std::min(cursor, static_cast<int>(start.size())));  // a focused field draws it
+  const QImage alone = line->grab().toImage();
+  line->setText(text);
+  line->setCursorPosition(cursor);
+  const QRect room(0, 0, QFontMetrics(line->font()).horizontalAdvance(start), whole.height());
+  return whole.copy(room) == alone.copy(room);
+}
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -84,6 +111,40 @@ TEST_F(ControlsTest, EditWithoutAutoScrollStopsTypingAtItsWidthAndKeepsItsLimit)
   // The limit is on typing only: the program's text is kept whole.
   limited.SetWindowText("123456789");
   EXPECT_EQ(limited.GetWindowText(), "123456789");
+}
+
+// A text the program sets shows from its first character, with or without the focus, as in a
+// Windows edit control; typing after the program gave the field the focus adds to the text's
+// end.
+TEST_F(ControlsTest, AProgramTextShowsFromItsFirstCharacterAndTypingAddsAtItsEnd) {
+  Edit edit;
+  ASSERT_TRUE(edit.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, Rect(0, 0, 40, 20), &parent, 1));
+  auto* line = static_cast<QLineEdit*>(edit.widget());
+  edit.SetWindowText("-0.00101137");
+  ASSERT_GT(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->contentsRect().width());
+  EXPECT_TRUE(ShowsFromStart(edit, 3));
+  edit.SetFocus();
+  ui_test::TypeText(&edit, "5");
+  EXPECT_EQ(edit.GetWindowText(), "-0.001011375");
+  edit.SetWindowText("-0.00202274");
+  EXPECT_TRUE(ShowsFromStart(edit, 3));
+}
+
+// A handler that rewrites a typed text (a field restoring or reformatting it) leaves the cursor
+// at the end, so the next typed character follows the text.
+TEST_F(ControlsTest, TypingGoesOnAfterATextItsHandlerRewrote) {
+  Edit edit;
+  ASSERT_TRUE(edit.Create("", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, Rect(0, 0, 100, 20), &parent, 1));
+  parent.onCommand = [](unsigned code, Wnd* control) {
+    if (code != EN_CHANGE) return;
+    std::string text = control->GetWindowText();
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (text != control->GetWindowText()) control->SetWindowText(text);
+  };
+  edit.SetFocus();
+  ui_test::TypeText(&edit, "abc");
+  EXPECT_EQ(edit.GetWindowText(), "ABC");
+  parent.onCommand = nullptr;
 }
 
 TEST_F(ControlsTest, ButtonClicksReachTheParentAndManualCheckBoxesDoNotToggle) {
