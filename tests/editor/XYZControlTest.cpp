@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtGui/QFontMetrics>
-#include <QtGui/QImage>
-#include <QtWidgets/QLineEdit>
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,35 +9,11 @@
 #include "geometry/AABB.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
 constexpr int kXField = 1004, kYField = 1002, kZField = 1003;
-
-// True when the field shows its text from the first character: where the text's first `count`
-// characters stand, the field's picture is the picture of the field holding only those
-// characters (which it shows whole). A field scrolled to the text's end shows other characters
-// there.
-bool ShowsFromStart(ui::Wnd* field, int count) {
-  auto* line = static_cast<QLineEdit*>(field->widget());
-  const QString text = line->text();
-  const int cursor = line->cursorPosition();
-  const QImage whole = line->grab().toImage();
-  const QString start = text.left(count);
-  line->setText(start);  // no notification: the Edit hears of typed changes only
-  line->setCursorPosition(std::min(cursor, static_cast<int>(start.size())));  // a focused field draws it
-  const QImage alone = line->grab().toImage();
-  line->setText(text);
-  line->setCursorPosition(cursor);
-  const QRect room(0, 0, QFontMetrics(line->font()).horizontalAdvance(start), whole.height());
-  return whole.copy(room) == alone.copy(room);
-}
-
-// True when the text is wider than the field's room for text.
-bool WiderThanTheField(ui::Wnd* field) {
-  auto* line = static_cast<QLineEdit*>(field->widget());
-  return QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
-}
 
 class XYZControlTest : public EditorFixture {
  protected:
@@ -128,12 +100,12 @@ TEST_F(XYZControlTest, DisablingZeroesTheFieldsWithoutApplying) {
 TEST_F(XYZControlTest, AFieldShowsItsValueFromTheFirstCharacter) {
   theStatusLine.SetValues(1, 0, -0.00101137f);
   ASSERT_EQ(Field(kZField), "-0.00101137");
-  ASSERT_TRUE(WiderThanTheField(theStatusLine.GetDlgItem(kZField)));
-  EXPECT_TRUE(ShowsFromStart(theStatusLine.GetDlgItem(kZField), 3));
+  ASSERT_TRUE(ui_test::WiderThanTheField(*theStatusLine.GetDlgItem(kZField)));
+  EXPECT_TRUE(ui_test::ShowsFromStart(*theStatusLine.GetDlgItem(kZField), 3));
   Arrows(1007)->Step(true);
   ASSERT_EQ(Field(kXField), "1.1");
   ASSERT_EQ(Field(kZField), "-0.00101137");
-  EXPECT_TRUE(ShowsFromStart(theStatusLine.GetDlgItem(kZField), 3));
+  EXPECT_TRUE(ui_test::ShowsFromStart(*theStatusLine.GetDlgItem(kZField), 3));
 }
 
 // The information lines, as painted: the box is copied when given, so the lines never read

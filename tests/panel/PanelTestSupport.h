@@ -1,10 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QtGui/QFontMetrics>
-#include <QtGui/QImage>
-#include <QtWidgets/QLineEdit>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,31 +20,6 @@ struct Call {
   int row;
   void* userData;
 };
-
-// True when the field shows its text from the first character: where the text's first `count`
-// characters stand, the field's picture is the picture of the field holding only those
-// characters (which it shows whole). A field scrolled to the text's end shows other characters
-// there.
-inline bool ShowsFromStart(ui::Wnd& field, int count) {
-  auto* line = static_cast<QLineEdit*>(field.widget());
-  const QString text = line->text();
-  const int cursor = line->cursorPosition();
-  const QImage whole = line->grab().toImage();
-  const QString start = text.left(count);
-  line->setText(start);  // no notification: the Edit hears of typed changes only
-  line->setCursorPosition(std::min(cursor, static_cast<int>(start.size())));  // a focused field draws it
-  const QImage alone = line->grab().toImage();
-  line->setText(text);
-  line->setCursorPosition(cursor);
-  const QRect room(0, 0, QFontMetrics(line->font()).horizontalAdvance(start), whole.height());
-  return whole.copy(room) == alone.copy(room);
-}
-
-// True when the field's text is wider than its room for text.
-inline bool WiderThanTheField(ui::Wnd& field) {
-  auto* line = static_cast<QLineEdit*>(field.widget());
-  return QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
-}
 
 // Records every row callback.
 inline std::vector<Call>& Calls() {

@@ -6,6 +6,7 @@
 
 #include "panel/SpinEditBox.h"
 #include "tests/panel/PanelTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ TEST_F(SpinEditTest, AWideValueShowsFromItsFirstCharacter) {
   spin->SetRange(0, 1e7f, 100, false);
   spin->SetValue(1234567.875f);
   ASSERT_EQ(spin->GetText(), "1234567.9");
-  ASSERT_TRUE(WiderThanTheField(spin->GetEdit()));
-  EXPECT_TRUE(ShowsFromStart(spin->GetEdit(), 2));
+  ASSERT_TRUE(ui_test::WiderThanTheField(spin->GetEdit()));
+  EXPECT_TRUE(ui_test::ShowsFromStart(spin->GetEdit(), 2));
   ClickUp();
   ASSERT_EQ(spin->GetText(), "1300000.0");
-  EXPECT_TRUE(ShowsFromStart(spin->GetEdit(), 2));
+  EXPECT_TRUE(ui_test::ShowsFromStart(spin->GetEdit(), 2));
 }
 
 TEST_F(SpinEditTest, FloatValuesShowWithDecimalsByMagnitude) {

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QtGui/QFontMetrics>
-#include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
-#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -45,25 +42,6 @@ class Parent : public Wnd {
     return true;
   }
 };
-
-// True when the field shows its text from the first character: where the text's first `count`
-// characters stand, the field's picture is the picture of the field holding only those
-// characters (which it shows whole). A field scrolled to the text's end shows other characters
-// there.
-bool ShowsFromStart(Edit& field, int count) {
-  auto* line = static_cast<QLineEdit*>(field.widget());
-  const QString text = line->text();
-  const int cursor = line->cursorPosition();
-  const QImage whole = line->grab().toImage();
-  const QString start = text.left(count);
-  line->setText(start);  // no notification: the Edit hears of typed changes only
-  line->setCursorPosition(std::min(cursor, static_cast<int>(start.size())));  // a focused field draws it
-  const QImage alone = line->grab().toImage();
-  line->setText(text);
-  line->setCursorPosition(cursor);
-  const QRect room(0, 0, QFontMetrics(line->font()).horizontalAdvance(start), whole.height());
-  return whole.copy(room) == alone.copy(room);
-}
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -122,12 +100,12 @@ TEST_F(ControlsTest, AProgramTextShowsFromItsFirstCharacterAndTypingAddsAtItsEnd
   auto* line = static_cast<QLineEdit*>(edit.widget());
   edit.SetWindowText("-0.00101137");
   ASSERT_GT(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->contentsRect().width());
-  EXPECT_TRUE(ShowsFromStart(edit, 3));
+  EXPECT_TRUE(ui_test::ShowsFromStart(edit, 3));
   edit.SetFocus();
   ui_test::TypeText(&edit, "5");
   EXPECT_EQ(edit.GetWindowText(), "-0.001011375");
   edit.SetWindowText("-0.00202274");
-  EXPECT_TRUE(ShowsFromStart(edit, 3));
+  EXPECT_TRUE(ui_test::ShowsFromStart(edit, 3));
 }
 
 // A handler that rewrites a typed text (a field restoring or reformatting it) leaves the cursor

@@ -1,12 +1,16 @@
 #pragma once
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,6 +19,31 @@
 #include "platform/ui/Wnd.h"
 
 namespace ui_test {
+
+// True when the field shows its text from the first character: where the text's first `count`
+// characters stand, the field's picture is the picture of the field holding only those
+// characters (which it shows whole). A field scrolled to the text's end shows other characters
+// there.
+inline bool ShowsFromStart(ui::Wnd& field, int count) {
+  auto* line = static_cast<QLineEdit*>(field.widget());
+  const QString text = line->text();
+  const int cursor = line->cursorPosition();
+  const QImage whole = line->grab().toImage();
+  const QString start = text.left(count);
+  line->setText(start);  // no notification: the Edit hears of typed changes only
+  line->setCursorPosition(std::min(cursor, static_cast<int>(start.size())));  // a focused field draws it
+  const QImage alone = line->grab().toImage();
+  line->setText(text);
+  line->setCursorPosition(cursor);
+  const QRect room(0, 0, QFontMetrics(line->font()).horizontalAdvance(start), whole.height());
+  return whole.copy(room) == alone.copy(room);
+}
+
+// True when the field's text is wider than its room for text.
+inline bool WiderThanTheField(ui::Wnd& field) {
+  auto* line = static_cast<QLineEdit*>(field.widget());
+  return QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
+}
 
 // Sends a key press and release to the focused widget (or the window's widget), as typing does.
 inline void PressKey(ui::Wnd* fallback, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
