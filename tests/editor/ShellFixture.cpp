@@ -1,12 +1,12 @@
 #include "tests/editor/ShellFixture.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "editor/KorrinApp.h"
 #include "platform/ui/Application.h"
 #include "scene/InsertObjectBox.h"
+#include "tests/ui/UiTestSupport.h"
 
 void ShellFixture::SetUp() {
   ToolFixture::SetUp();
@@ -55,21 +55,5 @@ bool ShellFixture::Choose(unsigned id) {
 }
 
 void ShellFixture::Type(int key, Qt::KeyboardModifiers keypad, const QString& text, bool ctrl, bool shift) {
-  Qt::KeyboardModifiers held = keypad;
-  auto send = [&held](QEvent::Type type, int k, const QString& t) {
-    QKeyEvent event(type, k, held, t);
-    QApplication::sendEvent(QApplication::focusWidget(), &event);
-  };
-  if (ctrl) {
-    send(QEvent::KeyPress, Qt::Key_Control, {});
-    held |= Qt::ControlModifier;
-  }
-  if (shift) {
-    send(QEvent::KeyPress, Qt::Key_Shift, {});
-    held |= Qt::ShiftModifier;
-  }
-  send(QEvent::KeyPress, key, text);
-  send(QEvent::KeyRelease, key, text);
-  if (shift) send(QEvent::KeyRelease, Qt::Key_Shift, {});
-  if (ctrl) send(QEvent::KeyRelease, Qt::Key_Control, {});
+  ui_test::TypeChord(key, text, ctrl, shift, keypad);
 }

@@ -62,23 +62,6 @@ class PaintingMessageBoxes : public testing_support::MessageBoxRecorder {
   }
 };
 
-// Types a key into the focused widget as the keyboard does, with Ctrl held around it when
-// asked; `text` is the character the key makes (none for a chord with Ctrl).
-void TypeKey(int key, const QString& text, bool ctrl = false) {
-  Qt::KeyboardModifiers held = Qt::NoModifier;
-  auto send = [&held](QEvent::Type type, int k, const QString& t) {
-    QKeyEvent event(type, k, held, t);
-    QApplication::sendEvent(QApplication::focusWidget(), &event);
-  };
-  if (ctrl) {
-    send(QEvent::KeyPress, Qt::Key_Control, {});
-    held |= Qt::ControlModifier;
-  }
-  send(QEvent::KeyPress, key, text);
-  send(QEvent::KeyRelease, key, text);
-  if (ctrl) send(QEvent::KeyRelease, Qt::Key_Control, {});
-}
-
 }  // namespace
 
 using TalvetProgramTest = TalvetFixture;
@@ -265,14 +248,14 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
     };
   };
   const auto statusBar = [this] { ASSERT_TRUE(frame->ChooseMenuItem(ui::ID_VIEW_STATUS_BAR)); };
-  const auto key = [](int qtKey, bool ctrl = false) { return [qtKey, ctrl] { TypeKey(qtKey, {}, ctrl); }; };
+  const auto key = [](int qtKey, bool ctrl = false) { return [qtKey, ctrl] { ui_test::TypeChord(qtKey, {}, ctrl); }; };
   // A view's own key, typed while that view has the keyboard focus; it goes through the
   // client window's keys first, as every key does.
   const auto viewKey = [this](int index, int qtKey, const char* text) {
     return [this, index, qtKey, text] {
       View(index)->SetFocus();
       ASSERT_EQ(View(index)->widget(), QApplication::focusWidget());
-      TypeKey(qtKey, QString::fromLatin1(text));
+      ui_test::TypeChord(qtKey, QString::fromLatin1(text));
       view().SetFocus();
     };
   };

@@ -45,6 +45,29 @@ inline bool WiderThanTheField(ui::Wnd& field) {
   return QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
 }
 
+// Types a key into the focused widget as the keyboard does, with Ctrl and Shift pressed around
+// it when asked, and held as modifiers together with `held` (the keypad's, say); `text` is
+// the character the key makes (none for a chord with Ctrl).
+inline void TypeChord(int key, const QString& text, bool ctrl = false, bool shift = false,
+                      Qt::KeyboardModifiers held = Qt::NoModifier) {
+  auto send = [&held](QEvent::Type type, int k, const QString& t) {
+    QKeyEvent event(type, k, held, t);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+  };
+  if (ctrl) {
+    send(QEvent::KeyPress, Qt::Key_Control, {});
+    held |= Qt::ControlModifier;
+  }
+  if (shift) {
+    send(QEvent::KeyPress, Qt::Key_Shift, {});
+    held |= Qt::ShiftModifier;
+  }
+  send(QEvent::KeyPress, key, text);
+  send(QEvent::KeyRelease, key, text);
+  if (shift) send(QEvent::KeyRelease, Qt::Key_Shift, {});
+  if (ctrl) send(QEvent::KeyRelease, Qt::Key_Control, {});
+}
+
 // Sends a key press and release to the focused widget (or the window's widget), as typing does.
 inline void PressKey(ui::Wnd* fallback, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                      const QString& text = QString()) {
