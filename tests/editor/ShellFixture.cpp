@@ -1,7 +1,5 @@
 #include "tests/editor/ShellFixture.h"
 
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 #include "editor/KorrinApp.h"
 #include "platform/ui/Application.h"
