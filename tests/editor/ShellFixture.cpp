@@ -1,6 +1,5 @@
 #include "tests/editor/ShellFixture.h"
 
-
 #include "editor/KorrinApp.h"
 #include "platform/ui/Application.h"
 #include "scene/InsertObjectBox.h"
