@@ -13,9 +13,8 @@ class BaseObject;
 // Damage up to the closing tag of the object records stops the read and says what is wrong;
 // the objects it read go with it. Past the tag the objects are whole: a group section that
 // does not hold a whole table (missing, cut, of another type, or not reading as a table to
-// its length) is lost and the read ends there; a texture
-// section that is not whole is lost likewise, the groups kept. Only a read whose object
-// records are whole enters the scene.
+// its length) is lost and the read ends there; a texture section that is not whole is lost
+// likewise, the groups kept. Only a read whose object records are whole enters the scene.
 class SceneFileRead {
  public:
   // bytes: the whole file, whose tag and version have been checked; they must outlive the
