@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +374,12 @@ TEST_F(KorrinProgram, EveryCommandEndsByDrawingEveryShownView) {
          EXPECT_EQ(Objects("ModelObject").size(), 1u);
        },
        Picture::kSame},
+      {"a click in the front view selects the rooms",
+       [] {
+         ClickAt(kFront, Objects("CSGObject").front()->GetPosition());
+         ASSERT_TRUE(theInterface.GetLastSelected());
+         EXPECT_STREQ(theInterface.GetLastSelected()->GetTypeName(), "CSGObject");
+       }},
       {"H: the crate chosen in the object list",
        [] { ChoosingInTheList("ModelObject", 0, [] { Key(Qt::Key_H, "h"); }); }},
       {"palette Lst: the rooms chosen in the object list",
@@ -460,12 +467,22 @@ TEST_F(KorrinProgram, EveryCommandEndsByDrawingEveryShownView) {
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<uint64_t> after = Presents();
     const std::vector<std::vector<uint32_t>> now = Pictures();
+    // The command's own frame, before anything else is processed...
     for (int view : ShownViews()) {
-      EXPECT_GT(after[view], before[view]) << "view " << view << " drew no frame";
+      EXPECT_EQ(after[view] - before[view], 1u) << "view " << view;
       if (command.picture == Picture::kChanged) EXPECT_TRUE(now[view] != pictures[view]) << "view " << view;
       if (command.picture == Picture::kSame) EXPECT_TRUE(now[view] == pictures[view]) << "view " << view;
     }
+    // ... and no other: the repaints the command left queued show the pictures it drew, and a
+    // hidden view draws nothing.
     ui::Application::ProcessEvents();
+    ui::Application::ProcessEvents();
+    const std::vector<uint64_t> settled = Presents();
+    const std::vector<int> shown = ShownViews();
+    for (int view = 0; view < Interface::kViews; ++view) {
+      const bool isShown = std::find(shown.begin(), shown.end(), view) != shown.end();
+      EXPECT_EQ(settled[view] - before[view], isShown ? 1u : 0u) << "view " << view;
+    }
   }
   // The editor has no status bar: View > Status Bar is shown disabled and runs nothing. (Nor
   // has it a key N; M is the texture window's.)
