@@ -1,9 +1,12 @@
 // Times what a mouse move over the editor's active view costs: the hover pick under the mouse
 // plus that view's frame and present, on a scene of 1,000 objects (800 brushes of 6 to 16
 // faces, 100 model objects, 50 lights and 50 waypoints). Also times a frame of all four views,
-// and counts the draw calls of one frame as they reach the GL library. Prints medians of 200
-// iterations. Run by hand; given a folder, it also saves the four views' last frames there as
-// PNG pictures, to compare the frames of two builds.
+// counts the draw calls of one frame as they reach the GL library, and times a click that
+// selects an object: the press, the selection with its property panel, and every frame drawn
+// until the views are up to date. The editor runs whole (frame, panel, status line, palette),
+// as main starts it. Prints medians of 200 iterations (50 for the clicks). Run by hand; given a
+// folder, it also saves the four views' last frames there as PNG pictures, to compare the
+// frames of two builds.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -16,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/ChildView.h"
 #include "editor/Interface.h"
+#include "editor/KorrinApp.h"
+#include "editor/MainFrm.h"
 #include "editor/R3DWindow.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Rand.h"
@@ -68,6 +74,7 @@ void glDrawElementsBaseVertex(unsigned mode, int count, unsigned type, const voi
 namespace {
 
 constexpr int kIterations = 200;
+constexpr int kClicks = 50;
 constexpr int kBrushes = 800, kModels = 100, kLights = 50, kWayPoints = 50;
 
 float Random(float lo, float hi) { return lo + (hi - lo) * float(sys::rand()) / 32767.0f; }
@@ -134,6 +141,67 @@ long DrawCallsOf(const std::function<void()>& frame) {
   return drawCalls - before;
 }
 
+// The screen points of the objects that the view shows, where the mouse goes.
+std::vector<ui::Point> ObjectPoints(const R3DWindow& view) {
+  const ui::Rect rect = view.GetClientRect();
+  std::vector<ui::Point> points;
+  theOctTree.BeginIteration();
+  BaseObject* object = nullptr;
+  while (theOctTree.GetNextObject(&object)) {
+    const Vector3 s = view.ProjectToScreen(object->GetPosition());
+    if (s.z > 0 && s.z < 1 && s.x >= 0 && s.y >= 0 && s.x < rect.Width() && s.y < rect.Height())
+      points.push_back({int(s.x), int(s.y)});
+  }
+  if (points.empty()) points.push_back({rect.Width() / 2, rect.Height() / 2});
+  return points;
+}
+
+uint64_t AllPresents() {
+  uint64_t presents = 0;
+  for (int i = 0; i < Interface::kViews; ++i) presents += theInterface.GetView(i)->PresentCount();
+  return presents;
+}
+
+// The queued work of a command (repaints, presents shown) done, as the message loop does it.
+void Settle() {
+  for (int i = 0; i < 3; ++i) ui::Application::ProcessEvents();
+}
+
+// The editor's client area resized (the sunken client edge takes two pixels on each side), and
+// the frames that follow drawn.
+void SetClientSize(int width, int height) {
+  static_cast<CMainFrame*>(theApp.GetMainWnd())->GetClientView().MoveWindow(0, 0, width + 4, height + 4, true);
+  Settle();
+}
+
+// A click in the view at each point in turn, from a scene with nothing selected: the press and
+// release, and the events that follow until the views are up to date. Prints the median time
+// and the median count of frames (of all views together) of one click.
+void SelectClicks(R3DWindow& view, const std::vector<ui::Point>& points) {
+  std::vector<double> times;
+  std::vector<uint64_t> frames;
+  int selected = 0;
+  for (int i = 0; i < kClicks; ++i) {
+    const ui::Point p = points[size_t(i * 7) % points.size()];
+    const uint64_t before = AllPresents();
+    const auto start = std::chrono::steady_clock::now();
+    view.OnLButtonDown(0, p);
+    view.OnLButtonUp(0, p);
+    Settle();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    frames.push_back(AllPresents() - before);
+    selected += !theInterface.GetSelection().empty();
+    // Not timed: the next click starts from no selection again.
+    theInterface.RunCommand([] { theInterface.DeselectAll(); });
+    Settle();
+  }
+  std::sort(times.begin(), times.end());
+  std::sort(frames.begin(), frames.end());
+  std::printf("select click (press, selection, frames until the views are up to date): median %.2f ms, "
+              "%llu frames of the four views (median), %d of %d clicks selected\n",
+              times[times.size() / 2], static_cast<unsigned long long>(frames[frames.size() / 2]), selected, kClicks);
+}
+
 void SaveViews(const std::string& folder) {
   std::filesystem::create_directories(folder);
   for (int i = 0; i < 4; ++i) {
@@ -158,19 +226,15 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(sys::HostPath("c:\\"));
   std::filesystem::copy(std::string(PROJECT_ASSETS_DIR) + "/c", sys::HostPath("c:\\"),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  ui::Application::EnsureQt();
-  ui::Wnd client;
-  client.Create("client", ui::WS_OVERLAPPED, ui::Rect(0, 0, 820, 620), nullptr, 0);
-  client.ShowWindow(ui::SW_SHOW);
-  // Quadrants of 402 x 302 pixels: with the one-pixel border each view draws 400 x 300.
-  theInterface.Init(&client, ui::Rect(0, 0, 806, 606));
+  if (!theApp.Start(argc, argv)) return 1;
   if (!theInterface.GetDevice()) {
     std::fprintf(stderr, "no device\n");
     return 1;
   }
-  theVTManager.CreateVertexBuffer(theInterface.GetDevice());
-  theInterface.SetViewsEnabled(true);
-  theOctTree.Build();
+  // A 3D area of 806 x 606 pixels (beside the 200-pixel panel, between the 36-pixel palette
+  // and the 65-pixel status line): quadrants of 402 x 302, each view drawing 400 x 300 inside
+  // its border.
+  SetClientSize(806 + 200, 606 + 36 + 65);
   BuildScene();
   theOctTree.BeginIteration();
   std::printf("objects %d\n", theOctTree.GetIterationCount());
@@ -180,16 +244,7 @@ int main(int argc, char** argv) {
   const ui::Rect rect = active.GetClientRect();
   std::printf("active view %d x %d (%s)\n", rect.Width(), rect.Height(), active.GetTitle());
   theInterface.RenderAll();  // warm-up: shaders and buffers
-  // The mouse goes over the objects: the screen points of the objects that the view shows.
-  std::vector<ui::Point> points;
-  theOctTree.BeginIteration();
-  BaseObject* object = nullptr;
-  while (theOctTree.GetNextObject(&object)) {
-    const Vector3 s = active.ProjectToScreen(object->GetPosition());
-    if (s.z > 0 && s.z < 1 && s.x >= 0 && s.y >= 0 && s.x < rect.Width() && s.y < rect.Height())
-      points.push_back({int(s.x), int(s.y)});
-  }
-  if (points.empty()) points.push_back({rect.Width() / 2, rect.Height() / 2});
+  const std::vector<ui::Point> points = ObjectPoints(active);
 
   const double hover = MedianMilliseconds([&](int i) {
     active.OnMouseMove(0, points[size_t(i) % points.size()]);
@@ -215,8 +270,11 @@ int main(int argc, char** argv) {
   std::printf("all four views: median %.2f ms\n", all);
   std::printf("draw calls reaching GL: %ld per frame of the active view, %ld for all four views\n", activeCalls,
               allCalls);
+  // The clicks at the size the editor starts with, where a brush's panel needs its scroll bar.
+  SetClientSize(800, 600);
+  std::printf("active view %d x %d for the clicks\n", active.GetClientRect().Width(), active.GetClientRect().Height());
+  SelectClicks(active, ObjectPoints(active));
   if (argc > 1) SaveViews(argv[1]);
-  theOctTree.Reset();
-  theInterface.Release();
+  theApp.GetMainWnd()->DestroyWindow();
   return 0;
 }

@@ -122,7 +122,8 @@ void CChildView::Layout() {
   wholeRect.bottom += kCaptionButtonHeight;
 }
 
-void CChildView::OnPaint() { theInterface.RenderAllNow(); }
+// The views show their last pictures by themselves; only those out of date are drawn.
+void CChildView::OnPaint() { theInterface.RenderOutOfDate(); }
 
 void CChildView::OnSize(unsigned type, int cx, int cy) {
   Default();

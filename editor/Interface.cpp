@@ -96,15 +96,27 @@ void Interface::SetStatusText(const std::string& text) { theStatusLine.SetStatus
 
 void Interface::RenderAll() {
   if (commandDepth > 0) return;
-  RenderAllNow();
+  DrawShownViews();
 }
 
-void Interface::RenderAllNow() {
-  if (layout.IsMaximised()) {
-    if (R3DWindow* active = GetView(layout.GetActiveView())) active->Render();
-    return;
-  }
-  ForEachView([](R3DWindow* view) { view->Render(); });
+bool Interface::IsShownView(int index) const {
+  return !layout.IsMaximised() || index == layout.GetActiveView();
+}
+
+void Interface::DrawShownViews() {
+  ForEachView([this](R3DWindow* view) {
+    if (IsShownView(view->GetIndex()))
+      view->Draw();
+    else
+      view->MarkOutOfDate();
+  });
+}
+
+void Interface::RenderOutOfDate() {
+  if (commandDepth > 0) return;
+  ForEachView([this](R3DWindow* view) {
+    if (view->IsOutOfDate() && IsShownView(view->GetIndex())) view->Draw();
+  });
 }
 
 void Interface::RunCommand(const std::function<void()>& command) {
@@ -115,7 +127,7 @@ void Interface::RunCommand(const std::function<void()>& command) {
     } leave{++commandDepth};
     command();
   }
-  if (commandDepth == 0) RenderAllNow();
+  if (commandDepth == 0) DrawShownViews();
 }
 
 // The ring swapped objects in and out: nothing listed may still be named, and no object of the

@@ -27,8 +27,11 @@ class R3DWindow;
 //
 // Views draw when what they show changes, never at rest: every user command (a key or menu
 // command of the client window, a palette button, a press or view-type key in a view, an edit
-// in the property panel, a point applied to the tool) runs through RunCommand, which ends by
-// drawing a frame of every shown view.
+// in the property panel, a point applied to the tool, a step of a gizmo drag) runs through
+// RunCommand, which ends by drawing one frame of every shown view. Frames asked for while it
+// runs (a view's Render, RenderAll, a repaint of the client window) wait for that one frame. A
+// paint that only exposes a view shows its last picture; only a view whose picture is out of
+// date (never drawn, resized, or changed while hidden) is drawn by a paint.
 class Interface : public Services, private BaseObject::DestroyObserver {
  public:
   static constexpr int kViews = 4;
@@ -43,14 +46,19 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   // A frame of every shown view: all four, or only the active one while one is maximised.
   // While a command runs, nothing now: the command draws them once when it ends.
   void RenderAll() override;
+  // True while a command runs: a frame asked for now is drawn when it ends.
+  bool DefersFrames() const { return commandDepth > 0; }
   void SetStatusText(const std::string& text) override;
   void DeselectAll() override { ClearSelection(); }
   void RefreshAfterUndo() override;
   void DeleteTool() override;
   void ResetCameras() override;
 
-  // A frame of every shown view at once, also while a command runs (the client window's paint).
-  void RenderAllNow();
+  // The client window's paint: a frame of every shown view whose picture is out of date; the
+  // others show the picture they have. Nothing while a command runs, which draws them all.
+  void RenderOutOfDate();
+  // True when the view is drawn by RenderAll: any view, or only the active one while maximised.
+  bool IsShownView(int index) const;
   // Runs a user command; when it ends (the outermost one, when commands nest) every shown view
   // draws a frame, whatever the command changed, also when it failed or changed nothing.
   void RunCommand(const std::function<void()>& command);
@@ -131,6 +139,8 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   void DestroyClipboard();
   template <typename Visit>
   void ForEachView(Visit visit);
+  // A frame of every shown view at once; a hidden view is out of date from now on.
+  void DrawShownViews();
 
   BaseControl* currentTool = nullptr;
   ui::Wnd* parent = nullptr;

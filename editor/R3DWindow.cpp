@@ -161,9 +161,17 @@ bool R3DWindow::SetSwapChainTarget() {
 }
 
 void R3DWindow::Render() {
+  if (theInterface.DefersFrames())
+    outOfDate = true;
+  else
+    Draw();
+}
+
+void R3DWindow::Draw() {
   if (!renderEnabled || !device || !swapChain) return;
   const ui::Size client = ClientSize();
   if (client.cx <= 0 || client.cy <= 0) return;
+  outOfDate = false;
   if (!SetSwapChainTarget()) ShowOnce("swap chained failed to load up");
   {
     // The frame's thousands of device calls each find the device lock already held.
@@ -275,6 +283,7 @@ void R3DWindow::ResizeSwapChain() {
   if (swapChain) swapChain->Release();
   swapChain = nullptr;
   CreateSwapChain(0);
+  outOfDate = true;
   BuildBorder(borderColour);
   axisDisplay.SetOrigin(40, ClientSize().cy - 40);
 }
@@ -347,6 +356,12 @@ void R3DWindow::ForgetObject(BaseObject* object) {
   if (hovered == object) hovered = nullptr;
 }
 
+// An expose shows the last picture (the window paints it itself); only a picture that is out of
+// date is drawn again, and not while a command runs, which draws every shown view at its end.
+void R3DWindow::OnPaint() {
+  if (outOfDate && !theInterface.DefersFrames() && theInterface.IsShownView(index)) Draw();
+}
+
 void R3DWindow::OnSize(unsigned type, int cx, int cy) {
   if (index != -1) theInterface.OnViewResized(index, {cx, cy});
 }
@@ -386,6 +401,14 @@ void R3DWindow::OnLButtonUp(unsigned flags, ui::Point point) {
   Default();
 }
 
+void R3DWindow::HoverAt(ui::Point point) {
+  Vector3 origin, direction;
+  if (GetPickRay(point.x, point.y, &origin, &direction)) hovered = theOctTree.PickObject(origin, direction, true);
+}
+
+// A plain move draws this view with the label of the object under the mouse. A step of a gizmo
+// drag moves the tool's objects: as a command it draws every shown view once, this one with
+// its label.
 void R3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
   hovered = nullptr;
   if (!theInterface.ForwardMouseMove(index, flags, point)) return;
@@ -395,15 +418,17 @@ void R3DWindow::OnMouseMove(unsigned flags, ui::Point point) {
       viewType = Perspective;
       std::snprintf(title, sizeof(title), "%s", "Perspective");
     }
-  } else {
+    Render();
+  } else if (gizmoShown && gizmo.OnMouseMove(flags, point.x, point.y)) {
     // The gizmo's step moves the tool's objects so that their picture follows the mouse.
-    if (gizmoShown && gizmo.OnMouseMove(flags, point.x, point.y))
+    theInterface.RunCommand([&] {
       theInterface.ApplyTool(gizmo.GetDelta(), false, false);
-    Vector3 origin, direction;
-    if (GetPickRay(point.x, point.y, &origin, &direction))
-      hovered = theOctTree.PickObject(origin, direction, true);
+      HoverAt(point);
+    });
+  } else {
+    HoverAt(point);
+    Render();
   }
-  Render();
   camera.lastMouse = point;
 }
 

@@ -39,8 +39,13 @@ class R3DWindow : public LayoutView {
   void SetViewByKey(char key);
   // The title and, for the fixed types, the preset camera; then a frame.
   void ApplyViewType();
-  // One frame into the swap chain, presented. Nothing without a swap chain or client area.
+  // A frame of this view: drawn at once, or, while a command runs, when the command ends.
   void Render() override;
+  // One frame into the swap chain, presented, now. Nothing without a swap chain or client area.
+  void Draw();
+  // Out of date: never drawn, resized, or asked for a frame that has not been drawn yet.
+  bool IsOutOfDate() const { return outOfDate; }
+  void MarkOutOfDate() { outOfDate = true; }
   void ToggleHeadlight() { headlightOn = !headlightOn; }
   void ToggleBspView();
   void SetFocusPoint(Vector3 point, bool show);
@@ -58,6 +63,7 @@ class R3DWindow : public LayoutView {
   void ForgetObject(BaseObject* object);
 
   // Handlers.
+  void OnPaint() override;
   void OnSize(unsigned type, int cx, int cy) override;
   bool OnEraseBkgnd(ui::DC* dc) override { return true; }
   void OnLButtonDown(unsigned flags, ui::Point point) override;
@@ -94,6 +100,8 @@ class R3DWindow : public LayoutView {
   void DrawScene();
   void DrawOctTreeLines();
   bool SetSwapChainTarget();
+  // The object under the client pixel becomes the hovered one (none when nothing is hit).
+  void HoverAt(ui::Point point);
   // How this view pictures the world around a point, for the gizmo.
   ScreenMap MapAt(const Vector3& point) const;
   // A failure shown once in the view's life.
@@ -117,6 +125,7 @@ class R3DWindow : public LayoutView {
   Matrix proj;
   Matrix view;
   bool framed = false;
+  bool outOfDate = true;
   ui::Rect windowRect;
   gfx::Direct3D* d3d = nullptr;
   gfx::Device* device = nullptr;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,8 +58,8 @@ class KorrinProgram : public ShellFixture {
     ui_test::Click(window, r.Width() / 2 + dx, r.Height() / 2 + dy);
   }
 
-  // Drags the gizmo's x arrow in a view by dx pixels.
-  static void DragGizmo(int view, int dx) {
+  // Drags the gizmo's x arrow in a view by dx pixels, in four steps; afterStep runs after each.
+  static void DragGizmo(int view, int dx, const std::function<void()>& afterStep = {}) {
     R3DWindow* window = theInterface.GetView(view);
     if (!window) return;
     const ui::Point origin = window->GetGizmo().GetPoint(0), end = window->GetGizmo().GetPoint(1);
@@ -71,6 +72,7 @@ class KorrinProgram : public ShellFixture {
       const QPointF at = from + QPointF(dx * step / 4.0, 0);
       QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(w, &move);
+      if (afterStep) afterStep();
     }
     QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
@@ -329,9 +331,11 @@ TEST_F(KorrinProgram, AtRestTheWindowIsNotPaintedAgain) {
   EXPECT_LE(theInterface.GetView(0)->PresentCount() - presents, 3u);
 }
 
-// Every command that changes what a view shows ends by drawing a frame of every shown view,
-// with no input in any view: nothing moves over them and nothing is processed after the
-// command, so no later paint can stand in for the command's own frame. File > Open shows the
+// Every command ends by drawing exactly one frame of every shown view, and a hidden view none,
+// with no input in any view: nothing moves over them, and the frames are counted before
+// anything is processed after the command, so no later paint can stand in for the command's
+// own frame; then counted again once the repaints it left are done, which draw nothing more
+// (compile and light maps included: they draw no progress). File > Open shows the
 // opened scene in every view at once; a damaged file keeps the open scene, says so, and the
 // views show that scene again. At rest nothing is drawn (AtRestTheWindowIsNotPaintedAgain).
 TEST_F(KorrinProgram, EveryCommandEndsByDrawingEveryShownView) {
@@ -373,6 +377,12 @@ TEST_F(KorrinProgram, EveryCommandEndsByDrawingEveryShownView) {
          EXPECT_EQ(Objects("ModelObject").size(), 1u);
        },
        Picture::kSame},
+      {"a click in the front view selects the rooms",
+       [] {
+         ClickAt(kFront, Objects("CSGObject").front()->GetPosition());
+         ASSERT_TRUE(theInterface.GetLastSelected());
+         EXPECT_STREQ(theInterface.GetLastSelected()->GetTypeName(), "CSGObject");
+       }},
       {"H: the crate chosen in the object list",
        [] { ChoosingInTheList("ModelObject", 0, [] { Key(Qt::Key_H, "h"); }); }},
       {"palette Lst: the rooms chosen in the object list",
@@ -460,18 +470,98 @@ TEST_F(KorrinProgram, EveryCommandEndsByDrawingEveryShownView) {
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<uint64_t> after = Presents();
     const std::vector<std::vector<uint32_t>> now = Pictures();
+    // The command's own frame, before anything else is processed...
     for (int view : ShownViews()) {
-      EXPECT_GT(after[view], before[view]) << "view " << view << " drew no frame";
+      EXPECT_EQ(after[view] - before[view], 1u) << "view " << view;
       if (command.picture == Picture::kChanged) EXPECT_TRUE(now[view] != pictures[view]) << "view " << view;
       if (command.picture == Picture::kSame) EXPECT_TRUE(now[view] == pictures[view]) << "view " << view;
     }
+    // ... and no other: the repaints the command left queued show the pictures it drew, and a
+    // hidden view draws nothing.
     ui::Application::ProcessEvents();
+    ui::Application::ProcessEvents();
+    const std::vector<uint64_t> settled = Presents();
+    const std::vector<int> shown = ShownViews();
+    for (int view = 0; view < Interface::kViews; ++view) {
+      const bool isShown = std::find(shown.begin(), shown.end(), view) != shown.end();
+      EXPECT_EQ(settled[view] - before[view], isShown ? 1u : 0u) << "view " << view;
+    }
   }
   // The editor has no status bar: View > Status Bar is shown disabled and runs nothing. (Nor
   // has it a key N; M is the texture window's.)
   EXPECT_FALSE(Frame().IsMenuItemEnabled(ui::ID_VIEW_STATUS_BAR));
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The map file c:\\maps\\damaged.map is damaged and was not "
                                                      "opened: the file ends inside record 1."});
+}
+
+// A step of a gizmo drag moves the selection: every view draws it once, the dragged one with
+// its hover label, and nothing after it draws again.
+TEST_F(KorrinProgram, EachStepOfAGizmoDragDrawsEveryViewOnce) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
+  Choose(ui::ID_FILE_OPEN);
+  Palette(kMove);
+  // The crate, chosen in the object list: it stands inside the rooms, free to move.
+  ChoosingInTheList("ModelObject", 0, [] { Key(Qt::Key_H, "h"); });
+  BaseObject* crate = Objects("ModelObject").front();
+  ASSERT_EQ(theInterface.GetLastSelected(), crate);
+  ASSERT_TRUE(theInterface.GetView(kFront)->IsGizmoShown());
+  ui_test::Pump(100);
+  int steps = 0;
+  std::vector<uint64_t> before = Presents();
+  Vector3 position = crate->GetPosition();
+  DragGizmo(kFront, 40, [&] {
+    // The press took the gizmo, a command of its own: the first step follows its frame.
+    ++steps;
+    EXPECT_GT(Distance(crate->GetPosition(), position), 0.1f) << "step " << steps;
+    position = crate->GetPosition();
+    ui::Application::ProcessEvents();
+    const std::vector<uint64_t> after = Presents();
+    for (int view = 0; view < Interface::kViews; ++view)
+      EXPECT_EQ(after[view] - before[view], steps == 1 ? 2u : 1u) << "step " << steps << ", view " << view;
+    before = after;
+  });
+  EXPECT_EQ(steps, 4);
+}
+
+// An expose (the client window repainted, as when a menu or a dialog closes over it; a view
+// repainted; the panel's scroll bar repainted) shows each view's last picture and draws no
+// frame. A view whose picture is out of date, after a resize, is drawn once.
+TEST_F(KorrinProgram, AnExposeShowsTheLastPictureWithoutDrawing) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
+  Choose(ui::ID_FILE_OPEN);
+  ClickAt(kFront, Objects("CSGObject").front()->GetPosition());
+  ui_test::Pump(300);
+  const std::vector<uint64_t> before = Presents();
+  const std::vector<std::vector<uint32_t>> pictures = Pictures();
+  Client().Invalidate(false);
+  Client().UpdateWindow();
+  thePropertyPanel.RefreshScrollBar();
+  ui_test::Pump(100);
+  for (int view = 0; view < Interface::kViews; ++view) {
+    R3DWindow* window = theInterface.GetView(view);
+    window->Invalidate(false);
+    window->UpdateWindow();
+    // The grab paints the view as an expose does: it shows the picture last presented.
+    const QImage shown = window->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    uint32_t width = 0, height = 0;
+    window->GetPresentedImage(width, height);
+    ASSERT_GT(width, 0u);
+    const int border = (shown.width() - int(width)) / 2;
+    int differing = 0;
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x)
+        differing += (shown.pixel(int(x) + border, int(y) + border) & 0xFFFFFFu) != (pictures[view][y * width + x] & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0) << "view " << view;
+  }
+  EXPECT_EQ(Presents(), before);
+  EXPECT_EQ(Pictures(), pictures);
+
+  SetClientSize(760, 560);
+  ui_test::Pump(100);
+  const std::vector<uint64_t> resized = Presents();
+  for (int view = 0; view < Interface::kViews; ++view) EXPECT_EQ(resized[view] - before[view], 1u) << "view " << view;
 }
 
 // A placing click is input in a view; it too ends by drawing every view, not only the one
