@@ -9,9 +9,12 @@ RotateObjectControl::RotateObjectControl()
 
 Vector3 RotateObjectControl::GetPivot() { return OwnOrGroupValue(&BaseObject::GetRotation, currentRotation); }
 
-// A group turns about its centre, starting from no rotation.
+// A group turns about its centre, starting from no rotation. A turn still pending from an
+// earlier gesture is first folded into each member's pose, so that the new pivot moves nothing
+// and the next turn adds to what is drawn.
 void RotateObjectControl::SetObjects(std::list<BaseObject*> list) {
   BaseControl::SetObjects(list);
+  for (BaseObject* member : objects) member->BakeGroupTransform();
   currentRotation = GetPivot();
   if (list.empty()) return;
   if (objects.size() > 1) {

@@ -9,6 +9,7 @@
 #include "geometry/Matrix.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
+#include "scene/EulerTurn.h"
 #include "scene/PanelRows.h"
 #include "scene/SceneHooks.h"
 
@@ -206,10 +207,15 @@ Matrix BaseObject::PoseMatrix() const {
   return s * rx * ry * rz * toPivot * gx * gy * gz * fromPivot * move;
 }
 
+// The scale applies first, in the object's own frame, so the two turns that follow it compose
+// into one turn and the scale stays as it is; only the group centre's offset moves.
 void BaseObject::BakedPose(Vector3* bakedPosition, Vector3* bakedRotation) const {
-  const Matrix m = PoseMatrix();
-  *bakedPosition = Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
-  *bakedRotation = rotation + groupRotation;
+  *bakedPosition = position;
+  *bakedRotation = rotation;
+  if (groupRotation.x == 0 && groupRotation.y == 0 && groupRotation.z == 0) return;
+  const EulerTurn group = EulerTurn::FromAngles(groupRotation);
+  *bakedPosition = position + (group.Turn(pivot) - pivot);
+  *bakedRotation = EulerTurn::FromAngles(rotation).Then(group).Angles(rotation + groupRotation);
 }
 
 void BaseObject::BakeGroupTransform() {

@@ -80,8 +80,9 @@ class BaseObject {
   void Deselect(bool showProperties);
   void RegisterWithGroupManager();
   // Folds a pending group rotation about the pivot into position and rotation (Ungroup calls
-  // it for the group's direct members). A kind that does not draw its group rotation keeps
-  // its pose instead, so that nothing the user sees changes at Ungroup.
+  // it for the group's direct members, the rotate tool for every member it takes). The drawn
+  // data is left as it is: the folded pose draws the same. A kind that does not draw its group
+  // rotation keeps its pose instead, so that nothing the user sees changes.
   virtual void BakeGroupTransform();
   // A selecting pick marks every object whose bounding sphere its ray meets, and a marked kind
   // may choose a part of itself under the ray (a brush: the polygon under the cursor). Only
@@ -124,7 +125,8 @@ class BaseObject {
   // then the pending group turn about the pivot, then the move to `position`.
   Matrix PoseMatrix() const;
   // The position and rotation with the pending group turn folded in, as BakeGroupTransform
-  // folds it.
+  // folds it: the pose they give draws the object where PoseMatrix draws it. Without a pending
+  // turn they are the object's own, bit for bit.
   void BakedPose(Vector3* bakedPosition, Vector3* bakedRotation) const;
   // The common body, with the given rotation and position in place of the object's own.
   void SaveBody(RecordWriter& out, const Vector3& savedRotation, const Vector3& savedPosition) const;

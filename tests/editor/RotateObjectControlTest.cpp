@@ -1,6 +1,10 @@
 #include "editor/RotateObjectControl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "editor/Interface.h"
 #include "editor/XYZControl.h"
@@ -12,7 +16,7 @@
 
 namespace {
 
-constexpr int kRotateTool = 12;
+constexpr int kRotateTool = 12, kUndo = 19, kRedo = 20;
 constexpr float kQuarter = 0.7853982f;
 
 class RotateObjectControlTest : public ToolFixture {};
@@ -69,6 +73,14 @@ class RotateModelsTest : public RotateObjectControlTest {
   static Vector3 BoxCentre(BaseObject* object) {
     return (object->GetAABB()->GetMin() + object->GetAABB()->GetMax()) * 0.5f;
   }
+  // The world vertices of every model object of the scene, by name (an undo brings back
+  // copies).
+  static std::map<std::string, std::vector<Vector3>> DrawnModels() {
+    std::map<std::string, std::vector<Vector3>> drawn;
+    for (BaseObject* object : SceneObjects("ModelObject"))
+      drawn[object->GetName()] = static_cast<ModelObject*>(object)->GetWorldMesh().vertices;
+    return drawn;
+  }
 };
 
 TEST_F(RotateModelsTest, AGroupTurnsEveryMemberAboutTheGroupCentre) {
@@ -86,6 +98,57 @@ TEST_F(RotateModelsTest, AGroupTurnsEveryMemberAboutTheGroupCentre) {
     EXPECT_NE(theOctTree.FindNode(member), nullptr);
   }
   EXPECT_NEAR(BoxCentre(left).z, -BoxCentre(right).z, 0.01f);
+}
+
+using Drawn = std::map<std::string, std::vector<Vector3>>;
+
+float LargestDifference(const Drawn& a, const Drawn& b) {
+  if (a.size() != b.size()) return 1e30f;
+  float largest = 0;
+  for (const auto& [name, vertices] : a) {
+    if (!b.count(name) || b.at(name).size() != vertices.size()) return 1e30f;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      const Vector3 d = vertices[i] - b.at(name)[i];
+      largest = std::max({largest, std::abs(d.x), std::abs(d.y), std::abs(d.z)});
+    }
+  }
+  return largest;
+}
+
+// Two cubes either side of the origin: the centre of their boxes stays at the origin however
+// the group turns about x, so two turns about x make one turn by their sum.
+TEST_F(RotateModelsTest, TakingATurnedGroupAgainMovesNothingAndTheNextTurnAddsToTheFirst) {
+  ModelObject* left = AddModel({-10, 0, 0});
+  ModelObject* right = AddModel({10, 0, 0});
+  left->SetRotation(0, 0.7f, 0);
+  theGroupManager.CreateGroup({left, right});
+  const auto unturned = DrawnModels();
+  SelectThenChoose({left}, kRotateTool);
+  theInterface.ApplyTool({0.5f, 0, 0}, true, true);
+  const auto firstTurn = DrawnModels();
+
+  SelectThenChoose({right}, kRotateTool);
+  EXPECT_EQ(theStatusLine.GetFieldValues().x, 0.0f);
+  EXPECT_EQ(LargestDifference(DrawnModels(), firstTurn), 0.0f);
+  theInterface.ApplyTool({0.5f, 0, 0}, true, true);
+  EXPECT_EQ(Status(), "Rotating Da Object");
+  const auto secondTurn = DrawnModels();
+
+  theInterface.SelectTool(kUndo);
+  EXPECT_LT(LargestDifference(DrawnModels(), firstTurn), 1e-4f);
+  theInterface.SelectTool(kUndo);
+  EXPECT_LT(LargestDifference(DrawnModels(), unturned), 1e-4f);
+  theInterface.SelectTool(kRedo);
+  EXPECT_LT(LargestDifference(DrawnModels(), firstTurn), 1e-4f);
+  theInterface.SelectTool(kRedo);
+  EXPECT_LT(LargestDifference(DrawnModels(), secondTurn), 1e-4f);
+
+  // The same group turned by the sum at once.
+  theInterface.SelectTool(kUndo);
+  theInterface.SelectTool(kUndo);
+  SelectThenChoose({SceneObjects("ModelObject").front()}, kRotateTool);
+  theInterface.ApplyTool({1.0f, 0, 0}, true, true);
+  EXPECT_LT(LargestDifference(DrawnModels(), secondTurn), 1e-3f);
 }
 
 }  // namespace

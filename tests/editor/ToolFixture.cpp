@@ -1,5 +1,7 @@
 #include "tests/editor/ToolFixture.h"
 
+#include <string>
+
 #include "editor/Interface.h"
 #include "scene/BaseObject.h"
 #include "scene/ModelObject.h"
@@ -22,9 +24,9 @@ void ToolFixture::TearDown() {
   EditorFixture::TearDown();
 }
 
-ModelObject* ToolFixture::AddModel(const Vector3& at) {
+ModelObject* ToolFixture::AddModel(const Vector3& at, const char* file) {
   auto* model = new ModelObject;
-  model->LoadModel("c:\\Pelloq\\Dravik\\models\\cube.j");
+  model->LoadModel((std::string("c:\\Pelloq\\Dravik\\models\\") + file).c_str());
   model->SetPosition(at, false);
   model->RegisterWithGroupManager();
   EXPECT_TRUE(theOctTree.AddObject(model));

@@ -18,9 +18,9 @@ class ToolFixture : public EditorFixture {
   void SetUp() override;
   void TearDown() override;
 
-  // A model object of the sample cube (2 units wide), standing in the octree; needs the views'
-  // device.
-  static ModelObject* AddModel(const Vector3& at);
+  // A model object of a sample model (the cube is 2 units wide), standing in the octree; needs
+  // the views' device.
+  static ModelObject* AddModel(const Vector3& at, const char* file = "cube.j");
   // Every object of the octree of the given type name, in iteration order.
   static std::vector<BaseObject*> SceneObjects(const char* typeName);
   // Selects the objects' groups, then chooses the palette's tool or command id.

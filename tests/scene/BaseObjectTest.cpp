@@ -7,6 +7,7 @@
 #include <list>
 #include <string>
 
+#include "geometry/Matrix.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
 #include "scene/SceneHooks.h"
@@ -74,6 +75,7 @@ class Posable : public BaseObject {
     centreOffset = offset;
     groupEntry = entry;
   }
+  Matrix Pose() const { return PoseMatrix(); }
 };
 
 TEST(BaseObject, CommonBodyOfCube1) {
@@ -153,17 +155,75 @@ TEST(BaseObject, SettersAndClone) {
   EXPECT_FALSE(source.TestRay(Vector3(0, 0, 0), Vector3(1, 0, 0)));
 }
 
-TEST(BaseObject, BakeGroupTransformTurnsAboutThePivot) {
+// A pose folded with its pending group turn: the object's own turn followed by the group's,
+// about a group centre, given back as one set of angles that draws the object where it was.
+struct Fold {
+  const char* what;
+  Vector3 rotation, scale, position, centre, groupRotation;
+};
+
+const float kQuarterTurn = static_cast<float>(M_PI / 2);
+
+TEST(BaseObject, BakeGroupTransformDrawsTheObjectWhereItWas) {
+  const Fold folds[] = {
+      {"turns about one axis add", {0, 0.25f, 0}, {1, 1, 1}, {2, 0, 0}, {0, 0, 0}, {0, kQuarterTurn, 0}},
+      {"own y, then group x", {0, 0.7f, 0}, {1, 1, 1}, {3, 1, -2}, {0, 0, 0}, {1.0f, 0, 0}},
+      {"three axes each, uneven scale", {0.3f, 0.2f, 0.1f}, {1, 2, 3}, {5, -3, 7}, {-1, 4, 2}, {0.5f, -1.2f, 2.0f}},
+      {"own turn locked, group z", {0, kQuarterTurn, 0}, {1, 1, 1}, {1, 2, 3}, {0, 0, 0}, {0, 0, 0.3f}},
+      {"locked the other way", {0.2f, -kQuarterTurn, 0.5f}, {2, 1, 1}, {1, 2, 3}, {4, 0, 0}, {0, 0, 0.3f}},
+      {"group turn ends locked", {0.4f, 0.9f, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, kQuarterTurn - 0.9f, 0}},
+      {"a typed angle keeps its range", {5.0f, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0.001f}},
+      {"a large group turn", {0.1f, 0.2f, 0.3f}, {1, 1, 1}, {10, 0, 0}, {0, 0, 0}, {2.0f, 0, 2.0f}},
+  };
+  for (const Fold& f : folds) {
+    SCOPED_TRACE(f.what);
+    Posable object;
+    object.Place(f.rotation, f.position, f.scale, Vector3(0, 0, 0), -1);
+    object.SetPivot(f.centre);
+    object.SetGroupRotation(f.groupRotation.x, f.groupRotation.y, f.groupRotation.z);
+    const Matrix drawn = object.Pose();
+    object.BakeGroupTransform();
+    const Matrix folded = object.Pose();
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(folded.m[r][c], drawn.m[r][c], 2e-5) << r << ", " << c;
+    }
+    EXPECT_EQ(object.GetScale().y, f.scale.y);
+    EXPECT_EQ(object.GetGroupRotation().x, 0.0f);
+    EXPECT_EQ(object.GetPivot().x, 0.0f);
+    // Each angle stays within a half turn of the two turns' sum.
+    const Vector3 sum = f.rotation + f.groupRotation;
+    EXPECT_LE(std::abs(object.GetRotation().x - sum.x), M_PI + 1e-5);
+    EXPECT_LE(std::abs(object.GetRotation().z - sum.z), M_PI + 1e-5);
+  }
+}
+
+TEST(BaseObject, BakeGroupTransformOfTurnsAboutOneAxisAddsTheAngles) {
   Posable object;
   object.Place(Vector3(0, 0.25f, 0), Vector3(2, 0, 0), Vector3(1, 1, 1), Vector3(0, 0, 0), -1);
   object.SetPivot(Vector3(0, 0, 0));  // group centre at the origin
-  object.SetGroupRotation(0, static_cast<float>(M_PI / 2), 0);
+  object.SetGroupRotation(0, kQuarterTurn, 0);
   object.BakeGroupTransform();
   EXPECT_NEAR(object.GetPosition().x, 0, 1e-6);
   EXPECT_NEAR(object.GetPosition().z, -2, 1e-6);
+  EXPECT_NEAR(object.GetRotation().x, 0, 1e-6);
   EXPECT_NEAR(object.GetRotation().y, 0.25 + M_PI / 2, 1e-6);
-  EXPECT_EQ(object.GetPivot().x, 0.0f);
-  EXPECT_EQ(object.GetGroupRotation().y, 0.0f);
+  EXPECT_NEAR(object.GetRotation().z, 0, 1e-6);
+}
+
+// Without a pending group turn the pose is kept bit for bit, whatever the pivot, so that a
+// scene without group turns saves again byte for byte.
+TEST(BaseObject, BakeGroupTransformWithoutAGroupTurnKeepsThePose) {
+  Posable object;
+  object.Place(Vector3(7.25f, -0.1f, 1e-30f), Vector3(0.1f, 1e7f, -3.3f), Vector3(1, 2, 3), Vector3(0, 0, 0), -1);
+  object.SetPivot(Vector3(0.7f, -5.1f, 9.9f));
+  object.BakeGroupTransform();
+  const Vector3 rotation = object.GetRotation(), position = object.GetPosition();
+  EXPECT_EQ(rotation.x, 7.25f);
+  EXPECT_EQ(rotation.y, -0.1f);
+  EXPECT_EQ(rotation.z, 1e-30f);
+  EXPECT_EQ(position.x, 0.1f);
+  EXPECT_EQ(position.y, 1e7f);
+  EXPECT_EQ(position.z, -3.3f);
 }
 
 TEST(BaseObject, GroupTableCallsGoThroughTheHooks) {
