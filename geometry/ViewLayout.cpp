@@ -79,11 +79,8 @@ void ViewLayout::Maximise(bool on) {
   }
   PlaceView(activeView, savedViewRect[activeView]);
   ForEachView([active](LayoutView* view) {
-    if (view == active) return;
-    view->ShowWindow(ui::SW_RESTORE);
-    view->Render();
+    if (view != active) view->ShowWindow(ui::SW_RESTORE);
   });
-  ForEachView([](LayoutView* view) { view->Render(); });
 }
 
 void ViewLayout::OnViewResized(int index) {

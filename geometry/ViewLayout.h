@@ -35,7 +35,8 @@ class ViewLayout {
   bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
   bool IsActiveView(int index) const { return index == activeView; }
   // On: the active view fills the area and the others hide. Off: it goes back to its
-  // rectangle, the others show and draw, then every view draws.
+  // rectangle and the others show. Nothing is drawn: the command that changes the layout
+  // draws the views shown then, once each.
   void Maximise(bool on);
   void SetMaximised(bool on) { maximised = on; }
   bool IsMaximised() const { return maximised; }
