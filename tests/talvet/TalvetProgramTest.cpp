@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -215,6 +216,52 @@ TEST_F(TalvetProgramTest, MissingFilesAreNamed) {
     testing_support::WriteBytes(c.path, good);
     boxes->clear();
   }
+}
+
+// Where the map file's texture section (its last record) begins: the record whose length
+// runs exactly to the end of the file, after the tag that closes the objects.
+size_t TextureSectionStart(const std::string& map) {
+  for (size_t at = map.size() - 6; at > 2; --at) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    std::memcpy(&type, map.data() + at, sizeof type);
+    std::memcpy(&length, map.data() + at + 2, sizeof length);
+    if (type == 5 && length == map.size() - at) return at;
+  }
+  return 0;
+}
+
+// A map file cut after its objects, within the texture section of its last few hundred bytes
+// (at the section's start, inside its head, inside its body, one byte short): Import Map
+// loads the tree, the objects and the route, and the robot, with the one message that the
+// texture section could not be read.
+TEST_F(TalvetProgramTest, AMapCutInItsTextureSectionLoadsWithOneMessage) {
+  const std::string good = testing_support::ReadBytes(BSPMap::kPath);
+  const size_t section = TextureSectionStart(good);
+  ASSERT_GT(section, 0u);
+  ASSERT_LT(good.size() - section, 500u);
+  ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+  ASSERT_TRUE(boxes->texts().empty()) << ::testing::PrintToString(boxes->texts());
+  const size_t faces = world().GetMap().Faces().size();
+  const int objects = world().GetMap().GetObjectCount();
+  const int waypoints = world().GetRobot().GetRoute().GetCount();
+  for (const size_t cut : {section, section + 3, section + 6 + (good.size() - section) / 2, good.size() - 1}) {
+    SCOPED_TRACE(good.size() - cut);
+    {
+      auto lock = world().LockWorld();
+      world().GetMap().Release();
+    }
+    testing_support::WriteBytes(BSPMap::kPath, good.substr(0, cut));
+    ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+    EXPECT_EQ(boxes->texts(),
+              std::vector<std::string>{"Big problem could not load the texture manager info from open map"});
+    EXPECT_EQ(faces, world().GetMap().Faces().size());
+    EXPECT_EQ(objects, world().GetMap().GetObjectCount());
+    EXPECT_EQ(waypoints, world().GetRobot().GetRoute().GetCount());
+    EXPECT_TRUE(world().GetRobot().IsLoaded());
+    boxes->clear();
+  }
+  testing_support::WriteBytes(BSPMap::kPath, good);
 }
 
 // Frames of the views, counted under the world lock: what each view presented, and how many
