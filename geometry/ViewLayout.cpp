@@ -124,10 +124,8 @@ void ViewLayout::FitNeighbours(int index, const ui::Rect& r) {
 
 void ViewLayout::SetActiveView(int index) {
   if (index < 0 || index >= kViews) return;
-  const int old = activeView;
   activeView = index;
   if (views[index]) views[index]->SetFocus();
-  if (views[old]) views[old]->Render();
 }
 
 bool ViewLayout::ForwardMouseMove(int index, unsigned flags, ui::Point point) {

@@ -28,7 +28,8 @@ class ViewLayout {
   // each way and 100 pixels short of the area is kept and the neighbours follow it; any
   // other goes back to the view's last rectangle.
   void OnViewResized(int index);
-  // The view gets the focus; the one active before draws itself without its frame.
+  // The view gets the focus. Nothing is drawn: the command draws the views whose frames
+  // moved.
   void SetActiveView(int index);
   // True for the active view; a move over another view goes to the active one, at the same
   // place relative to the views' corners.

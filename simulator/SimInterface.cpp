@@ -107,13 +107,14 @@ void SimInterface::Relayout() {
 
 void SimInterface::OnViewResized(int index, ui::Size size) { layout_.OnViewResized(index); }
 
-// The view active before is drawn without its border (the layout does that), the new one
-// with it.
+// The view active before is drawn without its border, the new one with it; a click in the
+// active view changes neither picture.
 void SimInterface::SetActiveView(int index) {
   const int before = layout_.GetActiveView();
   layout_.SetActiveView(index);
-  if (index != before && index >= 0 && index < kViews)
-    if (SimR3DWindow* view = GetView(index)) view->Render();
+  if (index == before || index < 0 || index >= kViews) return;
+  for (SimR3DWindow* view : {GetView(before), GetView(index)})
+    if (view) view->Render();
 }
 
 bool SimInterface::ForwardMouseMove(int index, unsigned flags, ui::Point point) {

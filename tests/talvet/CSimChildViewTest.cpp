@@ -174,7 +174,7 @@ TEST_F(CSimChildViewTest, AFrameResizeKeepsTheStripAndTheQuadrants) {
 
 // With the thread stopped, a click that makes another view active draws both views at once,
 // once each, and no other: the border leaves the one and appears on the other. The paints
-// that follow (the focus moved) draw nothing more.
+// that follow (the focus moved) draw nothing more, nor does a click in the active view.
 TEST_F(CSimChildViewTest, AClickThatMovesTheActiveViewDrawsBothViews) {
   ASSERT_TRUE(KeyDown('M'));
   ASSERT_TRUE(KeyDown('S'));
@@ -187,6 +187,10 @@ TEST_F(CSimChildViewTest, AClickThatMovesTheActiveViewDrawsBothViews) {
   EXPECT_EQ(2, world().GetActiveView());
   const uint64_t frames[4] = {1, 0, 1, 0};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] + frames[i], View(i)->PresentCount()) << "view " << i;
+  Pump(50);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] + frames[i], View(i)->PresentCount()) << "view " << i;
+  // A click in the active view changes no picture and draws nothing.
+  ui_test::Click(View(2), 30, 30);
   Pump(50);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] + frames[i], View(i)->PresentCount()) << "view " << i;
 }
