@@ -79,11 +79,8 @@ void ViewLayout::Maximise(bool on) {
   }
   PlaceView(activeView, savedViewRect[activeView]);
   ForEachView([active](LayoutView* view) {
-    if (view == active) return;
-    view->ShowWindow(ui::SW_RESTORE);
-    view->Render();
+    if (view != active) view->ShowWindow(ui::SW_RESTORE);
   });
-  ForEachView([](LayoutView* view) { view->Render(); });
 }
 
 void ViewLayout::OnViewResized(int index) {
@@ -127,10 +124,8 @@ void ViewLayout::FitNeighbours(int index, const ui::Rect& r) {
 
 void ViewLayout::SetActiveView(int index) {
   if (index < 0 || index >= kViews) return;
-  const int old = activeView;
   activeView = index;
   if (views[index]) views[index]->SetFocus();
-  if (views[old]) views[old]->Render();
 }
 
 bool ViewLayout::ForwardMouseMove(int index, unsigned flags, ui::Point point) {

@@ -28,14 +28,16 @@ class ViewLayout {
   // each way and 100 pixels short of the area is kept and the neighbours follow it; any
   // other goes back to the view's last rectangle.
   void OnViewResized(int index);
-  // The view gets the focus; the one active before draws itself without its frame.
+  // The view gets the focus. Nothing is drawn: the command draws the views whose frames
+  // moved.
   void SetActiveView(int index);
   // True for the active view; a move over another view goes to the active one, at the same
   // place relative to the views' corners.
   bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
   bool IsActiveView(int index) const { return index == activeView; }
   // On: the active view fills the area and the others hide. Off: it goes back to its
-  // rectangle, the others show and draw, then every view draws.
+  // rectangle and the others show. Nothing is drawn: the command that changes the layout
+  // draws the views shown then, once each.
   void Maximise(bool on);
   void SetMaximised(bool on) { maximised = on; }
   bool IsMaximised() const { return maximised; }

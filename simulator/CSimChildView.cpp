@@ -87,9 +87,11 @@ void CSimChildView::OnSize(unsigned type, int cx, int cy) {
   thePropertyPanel.MoveWindow(strip, true);
 }
 
+// Every command draws what it changed, so a paint draws only the views whose pictures are out
+// of date (the first paint, a view whose size changed); the others show their last pictures.
 void CSimChildView::OnPaint() {
   ui::PaintDC dc(this);
-  theSimInterface->RenderAll();
+  theSimInterface->RenderOutOfDate();
 }
 
 bool CSimChildView::PreTranslateMessage(ui::Msg* msg) {

@@ -34,22 +34,31 @@ void SimInterface::LoadMap() {
   const WorldLock lock = LockWorld();
   map_.Load(BSPMap::kPath);
   robot_.LoadModel();
-  RenderViews();
+  RenderViews(false);
 }
 
 void SimInterface::RenderAll() {
   const WorldLock lock = LockWorld();
-  RenderViews();
+  RenderViews(false);
+}
+
+void SimInterface::RenderOutOfDate() {
+  const WorldLock lock = LockWorld();
+  RenderViews(true);
 }
 
 bool SimInterface::IsSimulating() const { return view_ && view_->IsSimulating(); }
 
-void SimInterface::RenderViews() {
-  if (layout_.IsMaximised()) {
-    if (SimR3DWindow* active = GetView(layout_.GetActiveView())) active->RenderLocked();
-    return;
+// While maximised only the active view is shown.
+void SimInterface::RenderViews(bool outOfDateOnly) {
+  for (int i = 0; i < kViews; ++i) {
+    SimR3DWindow* view = GetView(i);
+    if (!view) continue;
+    if (layout_.IsMaximised() && i != layout_.GetActiveView())
+      view->MarkOutOfDate();
+    else if (!outOfDateOnly || view->IsOutOfDate())
+      view->RenderLocked();
   }
-  ForEachView([](SimR3DWindow* view) { view->RenderLocked(); });
 }
 
 template <typename Visit>
@@ -98,13 +107,14 @@ void SimInterface::Relayout() {
 
 void SimInterface::OnViewResized(int index, ui::Size size) { layout_.OnViewResized(index); }
 
-// The view active before is drawn without its border (the layout does that), the new one
-// with it.
+// The view active before is drawn without its border, the new one with it; a click in the
+// active view changes neither picture.
 void SimInterface::SetActiveView(int index) {
   const int before = layout_.GetActiveView();
   layout_.SetActiveView(index);
-  if (index != before && index >= 0 && index < kViews)
-    if (SimR3DWindow* view = GetView(index)) view->Render();
+  if (index == before || index < 0 || index >= kViews) return;
+  for (SimR3DWindow* view : {GetView(before), GetView(index)})
+    if (view) view->Render();
 }
 
 bool SimInterface::ForwardMouseMove(int index, unsigned flags, ui::Point point) {
@@ -126,13 +136,12 @@ void SimInterface::ResetCameras() {
 }
 
 // A real change stops the thread around the layout change and starts it afterwards, also
-// when it was stopped before. Restoring draws every view (the layout does that); maximising
-// draws the view that now fills the area.
+// when it was stopped before. The views shown then are drawn before it starts.
 void SimInterface::Maximise(bool on) {
   if (layout_.IsMaximised() == on) return;
   if (view_) view_->PauseSimulation();
   layout_.Maximise(on);
-  if (on) RenderAll();
+  RenderAll();
   if (view_) view_->ResumeSimulation();
 }
 
@@ -163,7 +172,7 @@ void SimInterface::Step(float seconds) {
   const WorldLock lock = LockWorld();
   robot_.Simulate(seconds);
   theSimProfiler.Start(entry);
-  RenderViews();
+  RenderViews(false);
   theSimProfiler.Stop(entry);
 }
 

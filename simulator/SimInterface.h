@@ -67,8 +67,8 @@ class SimInterface : public Services, public SimulationTarget {
   // Every view takes its mode's preset camera back.
   void ResetCameras() override;
   // On: the active view fills the 3D area and the others hide; off: the quadrants come back.
-  // Either way every shown view is drawn. A real change stops the simulation thread and then
-  // starts it.
+  // Either way every shown view is drawn once. A real change stops the simulation thread and
+  // then starts it.
   void Maximise(bool on);
   bool IsMaximised() const { return layout_.IsMaximised(); }
   // The views and the device go; the world stays.
@@ -98,8 +98,12 @@ class SimInterface : public Services, public SimulationTarget {
   // Holds the world lock for the caller's scope (the user-interface thread's renderings,
   // resizing, loading and camera edits, and the simulation thread's steps).
   WorldLock LockWorld() { return WorldLock(worldLock_); }
-  // Every view, under the world lock.
+  // A frame of every shown view, under the world lock.
   void RenderAll() override;
+  // A frame of every shown view whose picture is out of date, under the world lock: the
+  // client window's paint. A paint that only exposes the views again (a menu or a box closed
+  // over them) draws nothing; each view shows its last picture.
+  void RenderOutOfDate();
   // True while the simulation thread runs and so draws every step.
   bool IsSimulating() const;
   // A drive key for the robot, under the world lock; returns what Robot::OnDriveKey does.
@@ -122,8 +126,9 @@ class SimInterface : public Services, public SimulationTarget {
   static void CountPrimitives(int triangles);
 
  private:
-  // Draws the views; the caller holds the world lock.
-  void RenderViews();
+  // Draws the shown views (only those out of date, when asked); the caller holds the world
+  // lock. A hidden view is not drawn and its picture is out of date from then on.
+  void RenderViews(bool outOfDateOnly);
   bool CreateDevice();
   void ReleaseViews();
   template <typename Visit>

@@ -172,22 +172,32 @@ TEST_F(CSimChildViewTest, AFrameResizeKeepsTheStripAndTheQuadrants) {
   EXPECT_EQ(view().GetStrip().left, thePropertyPanel.GetRectInParent().left);
 }
 
-// With the thread stopped, a click that makes another view active draws both views at once:
-// the border leaves the one and appears on the other.
+// With the thread stopped, a click that makes another view active draws both views at once,
+// once each, and no other: the border leaves the one and appears on the other. The paints
+// that follow (the focus moved) draw nothing more, nor does a click in the active view.
 TEST_F(CSimChildViewTest, AClickThatMovesTheActiveViewDrawsBothViews) {
   ASSERT_TRUE(KeyDown('M'));
   ASSERT_TRUE(KeyDown('S'));
   ASSERT_FALSE(view().IsSimulating());
   ASSERT_EQ(0, world().GetActiveView());
-  const uint64_t before0 = View(0)->PresentCount(), before2 = View(2)->PresentCount();
+  Pump(50);
+  uint64_t before[4];
+  for (int i = 0; i < 4; ++i) before[i] = View(i)->PresentCount();
   ui_test::Click(View(2), 20, 20);
   EXPECT_EQ(2, world().GetActiveView());
-  EXPECT_GT(View(0)->PresentCount(), before0);
-  EXPECT_GT(View(2)->PresentCount(), before2);
+  const uint64_t frames[4] = {1, 0, 1, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] + frames[i], View(i)->PresentCount()) << "view " << i;
+  Pump(50);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] + frames[i], View(i)->PresentCount()) << "view " << i;
+  // A click in the active view changes no picture and draws nothing.
+  ui_test::Click(View(2), 30, 30);
+  Pump(50);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] + frames[i], View(i)->PresentCount()) << "view " << i;
 }
 
 // With the thread stopped, each step of a Ctrl-drag (orbit, pan, zoom) in the active view draws
-// that view with its camera moved; a move without Ctrl or without a button draws nothing.
+// one frame of that view with its camera moved; a move without Ctrl or without a button draws
+// nothing.
 TEST_F(CSimChildViewTest, ACtrlDragWhileStoppedDrawsTheActiveViewAtOnce) {
   ASSERT_TRUE(KeyDown('M'));
   ASSERT_TRUE(KeyDown('S'));
@@ -210,8 +220,10 @@ TEST_F(CSimChildViewTest, ACtrlDragWhileStoppedDrawsTheActiveViewAtOnce) {
     const Vector3 eye = front->GetCamera().eye;
     step += 10;
     front->OnMouseMove(move.flags, {step, step});
-    EXPECT_EQ(front->PresentCount() > before, move.draws);
-    if (move.draws) EXPECT_GT(Distance(eye, front->GetCamera().eye), 0.01);
+    EXPECT_EQ(before + (move.draws ? 1 : 0), front->PresentCount());
+    if (move.draws) {
+      EXPECT_GT(Distance(eye, front->GetCamera().eye), 0.01);
+    }
   }
   EXPECT_STREQ(front->GetTitle(), "Perspective");
 }

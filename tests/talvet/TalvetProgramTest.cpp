@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -9,10 +11,13 @@
 #include <vector>
 
 #include <QtCore/Qt>
+#include <QtGui/QImage>
+#include <QtWidgets/QMenu>
 
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
 #include "simulator/Robot.h"
+#include "simulator/SimProfiler.h"
 #include "tests/support/TestDrives.h"
 #include "tests/talvet/TalvetFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -213,12 +218,83 @@ TEST_F(TalvetProgramTest, MissingFilesAreNamed) {
   }
 }
 
-// Every command that changes what a view shows ends by drawing a frame of every shown view:
-// while the simulation is stopped nothing else draws (a menu that closes need not expose the
-// views under it). Each command runs with no input in any view and no event processed after
-// it, so the frames counted are the command's own. The table runs in the maximised layout of
-// the start (Robot Cam alone) and again with the four quadrants; Import Map, good, damaged
-// and over a missing map, shows the new state at once: the pictures differ from before.
+// Where the map file's texture section (its last record) begins: the record whose length
+// runs exactly to the end of the file, after the tag that closes the objects.
+size_t TextureSectionStart(const std::string& map) {
+  for (size_t at = map.size() - 6; at > 2; --at) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    std::memcpy(&type, map.data() + at, sizeof type);
+    std::memcpy(&length, map.data() + at + 2, sizeof length);
+    if (type == 5 && length == map.size() - at) return at;
+  }
+  return 0;
+}
+
+// A map file cut after its objects, within the texture section of its last few hundred bytes
+// (at the section's start, inside its head, inside its body, one byte short): Import Map
+// loads the tree, the objects and the route, and the robot, with the one message that the
+// texture section could not be read.
+TEST_F(TalvetProgramTest, AMapCutInItsTextureSectionLoadsWithOneMessage) {
+  const std::string good = testing_support::ReadBytes(BSPMap::kPath);
+  const size_t section = TextureSectionStart(good);
+  ASSERT_GT(section, 0u);
+  ASSERT_LT(good.size() - section, 500u);
+  ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+  ASSERT_TRUE(boxes->texts().empty()) << ::testing::PrintToString(boxes->texts());
+  const size_t faces = world().GetMap().Faces().size();
+  const int objects = world().GetMap().GetObjectCount();
+  const int waypoints = world().GetRobot().GetRoute().GetCount();
+  for (const size_t cut : {section, section + 3, section + 6 + (good.size() - section) / 2, good.size() - 1}) {
+    SCOPED_TRACE(good.size() - cut);
+    {
+      auto lock = world().LockWorld();
+      world().GetMap().Release();
+    }
+    testing_support::WriteBytes(BSPMap::kPath, good.substr(0, cut));
+    ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+    EXPECT_EQ(boxes->texts(),
+              std::vector<std::string>{"Big problem could not load the texture manager info from open map"});
+    EXPECT_EQ(faces, world().GetMap().Faces().size());
+    EXPECT_EQ(objects, world().GetMap().GetObjectCount());
+    EXPECT_EQ(waypoints, world().GetRobot().GetRoute().GetCount());
+    EXPECT_TRUE(world().GetRobot().IsLoaded());
+    boxes->clear();
+  }
+  testing_support::WriteBytes(BSPMap::kPath, good);
+}
+
+// Frames of the views, counted under the world lock: what each view presented, and how many
+// steps the simulation thread has rendered (every step draws each shown view once).
+struct FrameCount {
+  uint64_t presents[SimInterface::kViews] = {};
+  int threadSteps = 0;
+
+  static FrameCount Now(SimInterface& world) {
+    static const int threadRendering = theSimProfiler.Find("Thread Rendering");
+    const SimInterface::WorldLock lock = world.LockWorld();
+    FrameCount count;
+    for (int i = 0; i < SimInterface::kViews; ++i) count.presents[i] = world.GetView(i)->PresentCount();
+    count.threadSteps = theSimProfiler.Entry(threadRendering).hits;
+    return count;
+  }
+  // The frames of view `index` since `before` that the simulation thread did not draw.
+  int CommandFrames(const FrameCount& before, int index, bool shown) const {
+    const int thread = shown ? threadSteps - before.threadSteps : 0;
+    return static_cast<int>(presents[index] - before.presents[index]) - thread;
+  }
+};
+
+// Every command that changes what a view shows draws exactly one frame of every shown view
+// itself, and none of a hidden one: once the command has returned, before any event is
+// processed (while the simulation is stopped nothing else draws, and a menu that closes need
+// not expose the views under it), and still once after the paints that follow it (a resize
+// or the status bar's going repaints the window; the paint draws nothing that is up to date).
+// Frames the simulation thread draws are not the command's: N, M and S start it, and its
+// steps are subtracted; S draws nothing itself, the thread's first step draws. The table runs
+// in the maximised layout of the start (Robot Cam alone) and again with the four quadrants;
+// Import Map, good, damaged and over a missing map, shows the new state at once: the pictures
+// differ from before.
 TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
   ASSERT_NE(nullptr, world().GetDevice()) << "no device";
   ASSERT_TRUE(world().IsMaximised());
@@ -236,6 +312,8 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
     bool newPicture = false;
     // The simulation thread runs afterwards and draws the frames, soon.
     bool starts = false;
+    // Frames of each shown view that the command draws itself.
+    int frames = 1;
   };
   const auto importMap = [this] { ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap)); };
   const auto importWith = [this, importMap](const std::string& bytes) {
@@ -248,6 +326,9 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
     };
   };
   const auto statusBar = [this] { ASSERT_TRUE(frame->ChooseMenuItem(ui::ID_VIEW_STATUS_BAR)); };
+  const auto resize = [this](int width, int height) {
+    return [this, width, height] { frame->MoveWindow(0, 0, width, height); };
+  };
   const auto key = [](int qtKey, bool ctrl = false) { return [qtKey, ctrl] { ui_test::TypeChord(qtKey, {}, ctrl); }; };
   // A view's own key, typed while that view has the keyboard focus; it goes through the
   // client window's keys first, as every key does.
@@ -259,6 +340,7 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
       view().SetFocus();
     };
   };
+  const ui::Rect startFrame = frame->GetWindowRect();
   // With a map loaded: it goes (a cut map), nothing stays (no map file), it comes back, and
   // the same map again.
   const auto stoppedCommands = [&](bool quadrants) {
@@ -271,6 +353,8 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
         {"Ctrl+L", key(Qt::Key_L, true)},
         {"View > Status Bar (off)", statusBar},
         {"View > Status Bar (on)", statusBar},
+        {"a frame resize, larger", resize(startFrame.Width() + 120, startFrame.Height() + 80)},
+        {"a frame resize, back", resize(startFrame.Width(), startFrame.Height())},
     };
     const struct {
       int qtKey;
@@ -290,7 +374,7 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
       if (quadrants || i == world().GetActiveView())
         commands.push_back(
             {std::string("'") + startKeys[i] + "' in view " + std::to_string(i), viewKey(i, startQt[i], startKeys[i])});
-    commands.push_back({"S (start)", key(Qt::Key_S), false, true});
+    commands.push_back({"S (start)", key(Qt::Key_S), false, true, 0});
     commands.push_back({"S (stop)", key(Qt::Key_S)});
     return commands;
   };
@@ -309,35 +393,97 @@ TEST_F(TalvetProgramTest, EveryCommandDrawsEveryShownView) {
   Pump(50);
   for (const Command& c : table) {
     SCOPED_TRACE(c.name);
-    uint64_t presents[SimInterface::kViews];
     std::vector<uint32_t> pictures[SimInterface::kViews];
     for (int i = 0; i < SimInterface::kViews; ++i) {
-      presents[i] = View(i)->PresentCount();
       uint32_t width = 0, height = 0;
       pictures[i] = View(i)->GetPresentedImage(width, height);
     }
+    const FrameCount before = FrameCount::Now(world());
     c.run();
     if (HasFatalFailure()) return;
-    std::vector<int> shown;
-    for (int i = 0; i < SimInterface::kViews; ++i)
-      if (View(i)->IsWindowVisible()) shown.push_back(i);
-    EXPECT_EQ(world().IsMaximised() ? 1u : 4u, shown.size());
-    const auto allDrawn = [&] {
-      for (int i : shown)
-        if (View(i)->PresentCount() == presents[i]) return false;
-      return true;
+    bool shown[SimInterface::kViews];
+    for (int i = 0; i < SimInterface::kViews; ++i) shown[i] = View(i)->IsWindowVisible();
+    EXPECT_EQ(world().IsMaximised() ? 1 : 4, std::count(shown, shown + SimInterface::kViews, true));
+    const auto expectFrames = [&](const char* when) {
+      const FrameCount now = FrameCount::Now(world());
+      for (int i = 0; i < SimInterface::kViews; ++i)
+        EXPECT_EQ(shown[i] ? c.frames : 0, now.CommandFrames(before, i, shown[i])) << "view " << i << ", " << when;
+      return now;
     };
-    for (int waited = 0; c.starts && !allDrawn() && waited < 3000; waited += 10) Pump(10);
+    expectFrames("when the command returned");
+    const auto threadDrew = [&] { return FrameCount::Now(world()).threadSteps > before.threadSteps; };
+    for (int waited = 0; c.starts && !threadDrew() && waited < 3000; waited += 10) Pump(10);
     EXPECT_EQ(c.starts, view().IsSimulating());
-    for (int i : shown) {
-      EXPECT_GT(View(i)->PresentCount(), presents[i]) << "view " << i << " drew no frame";
+    Pump(50);
+    const FrameCount after = expectFrames("after the paints that follow");
+    for (int i = 0; i < SimInterface::kViews; ++i) {
+      if (!shown[i]) continue;
+      EXPECT_GT(after.presents[i], before.presents[i]) << "view " << i << " drew no frame";
       if (!c.newPicture) continue;
       uint32_t width = 0, height = 0;
       EXPECT_NE(pictures[i], View(i)->GetPresentedImage(width, height)) << "view " << i << " shows what it showed";
     }
     testing_support::WriteBytes(BSPMap::kPath, goodMap);
     boxes->clear();
-    // What the command's frames showed is painted; the next command starts from there.
-    Pump(20);
   }
+}
+
+namespace {
+
+// What the view's widget shows in its client area, as presented images are stored.
+std::vector<uint32_t> ShownPicture(SimR3DWindow* view) {
+  const ui::Rect client = view->GetClientRect();
+  const int border = (view->widget()->width() - client.Width()) / 2;
+  const QImage shown = view->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+      border, border, client.Width(), client.Height());
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < shown.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
+    pixels.insert(pixels.end(), row, row + shown.width());
+  }
+  return pixels;
+}
+
+}  // namespace
+
+// With the simulation stopped, a paint that only exposes the views again (the whole window
+// repainted, a menu closed over them) draws no frame: each view shows its last picture. A
+// view whose picture is out of date is drawn by the next paint, once: here a view resized by
+// its own edge, whose neighbours follow it, so all four have new swap chains.
+TEST_F(TalvetProgramTest, AnExposeShowsTheLastPicturesAndDrawsOnlyWhatIsOutOfDate) {
+  ASSERT_NE(nullptr, world().GetDevice()) << "no device";
+  ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+  Press(Qt::Key_M);
+  Press(Qt::Key_S);
+  ASSERT_FALSE(view().IsSimulating());
+  Pump(50);
+  const auto presents = [this] {
+    std::vector<uint64_t> counts;
+    for (int i = 0; i < SimInterface::kViews; ++i) counts.push_back(View(i)->PresentCount());
+    return counts;
+  };
+  const std::vector<uint64_t> before = presents();
+
+  frame->widget()->repaint();
+  QMenu menu(frame->widget());
+  menu.addAction("Import Map");
+  menu.addAction("Exit");
+  menu.popup(View(0)->widget()->mapToGlobal(QPoint(20, 20)));
+  Pump(30);
+  menu.close();
+  Pump(50);
+  EXPECT_EQ(before, presents());
+  for (int i = 0; i < SimInterface::kViews; ++i) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> last = View(i)->GetPresentedImage(width, height);
+    ASSERT_FALSE(last.empty()) << "view " << i;
+    EXPECT_EQ(last, ShownPicture(View(i))) << "view " << i << " does not show its last picture";
+  }
+
+  ui::Rect wider = View(0)->GetRectInParent();
+  wider.right += 30;
+  View(0)->MoveWindow(wider);
+  Pump(50);
+  const std::vector<uint64_t> after = presents();
+  for (int i = 0; i < SimInterface::kViews; ++i) EXPECT_EQ(before[i] + 1, after[i]) << "view " << i;
 }
