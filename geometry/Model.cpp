@@ -169,6 +169,12 @@ void Model::ComputeNormals() {
   }
 }
 
+std::vector<uint32_t> Model::LoadedColours() const {
+  std::vector<uint32_t> colours;
+  for (int m = 0; m <= lastMesh; ++m) colours.insert(colours.end(), verts[m].size(), LoadedDiffuse(m));
+  return colours;
+}
+
 // ---------------------------------------------------------------------------------------
 // Parsing, both forms
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ class Model {
   // Token kinds of the text form, as NextToken reports them.
   using enum TextTokenizer::TokenKind;
 
+  static constexpr uint32_t kTexturedDiffuse = 0x77FFFFFF;
+  static constexpr uint32_t kUntexturedDiffuse = 0x77FF0000;
+
   // Mesh kinds.
   enum { kStatic = 0, kVertexFrames = 1, kMatrixFrames = 2 };
 
@@ -78,6 +82,14 @@ class Model {
 
   // Flat normals: each vertex gets the normal of the last triangle that names it.
   void ComputeNormals();
+
+  // A mesh is drawn textured when its texture has an id and every vertex its coordinates.
+  bool IsTextured(int m) const { return texId[m] != 0 && uv[m].size() == verts[m].size(); }
+  // The vertex colour a load gives mesh m: white under its texture, red without one, both at
+  // alpha 0x77 (models are drawn translucent).
+  uint32_t LoadedDiffuse(int m) const { return IsTextured(m) ? kTexturedDiffuse : kUntexturedDiffuse; }
+  // LoadedDiffuse of every vertex, in global vertex order.
+  std::vector<uint32_t> LoadedColours() const;
 
   // Draws every mesh: in screen space once a billboard was built, else in the world with
   // each matrix-animated mesh under its matrix of the current frame. Nothing unless loaded.

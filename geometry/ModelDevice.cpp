@@ -64,7 +64,7 @@ bool Model::FillVertexBuffer() {
     return false;
   }
   for (int m = 0; m <= lastMesh; ++m) {
-    const bool textured = texId[m] != 0 && uv[m].size() == verts[m].size();
+    const bool textured = IsTextured(m);
     for (int i = 0; i < nverts[m]; ++i, ++out) {
       out->x = verts[m][i].x;
       out->y = verts[m][i].y;
@@ -72,7 +72,7 @@ bool Model::FillVertexBuffer() {
       out->nx = normals[m][i].x;
       out->ny = normals[m][i].y;
       out->nz = normals[m][i].z;
-      out->diffuse = textured ? 0x77FFFFFF : 0x77FF0000;
+      out->diffuse = LoadedDiffuse(m);
       out->tu0 = out->tu1 = textured ? uv[m][i].x - 1 : 0;
       out->tv0 = out->tv1 = textured ? 1 - uv[m][i].y : 0;
     }

@@ -58,15 +58,17 @@ void ModelBuffers::Release(Model& model) {
   ReleaseBuffer(&model.billboardVB);
 }
 
-bool ModelBuffers::FillVertices(Model& model, uint32_t diffuse) {
+bool ModelBuffers::FillVertices(Model& model, const std::vector<uint32_t>& colours) {
   ModelVertex* out = LockVertices(model);
   if (!out) return false;
+  size_t k = 0;
   for (int m = 0; m <= model.lastMesh; ++m) {
-    const bool textured = model.texId[m] != 0 && model.uv[m].size() == model.verts[m].size();
-    for (size_t i = 0; i < model.verts[m].size(); ++i, ++out) {
+    const bool textured = model.IsTextured(m);
+    for (size_t i = 0; i < model.verts[m].size(); ++i, ++k, ++out) {
       const Vector3& p = model.verts[m][i];
       const Vector3 n = i < model.normals[m].size() ? model.normals[m][i] : Vector3(0, 0, 0);
       const float u = textured ? model.uv[m][i].x - 1 : 0, v = textured ? 1 - model.uv[m][i].y : 0;
+      const uint32_t diffuse = k < colours.size() ? colours[k] : model.LoadedDiffuse(m);
       *out = ModelVertex{p.x, p.y, p.z, n.x, n.y, n.z, diffuse, 0, u, v, u, v};
     }
   }

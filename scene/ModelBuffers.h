@@ -21,9 +21,10 @@ class ModelBuffers {
   // released and false returned).
   static bool Create(Model& model);
   static void Release(Model& model);
-  // Every vertex from the model part: position, normal, `diffuse`, and both texture pairs
-  // (u - 1, 1 - v) for a textured mesh, else (0, 0). False when the lock fails.
-  static bool FillVertices(Model& model, uint32_t diffuse);
+  // Every vertex from the model part: position, normal, its entry of `colours` (global
+  // vertex order; the loaded diffuse where it has none), and both texture pairs (u - 1, 1 - v)
+  // for a textured mesh, else (0, 0). False when the lock fails.
+  static bool FillVertices(Model& model, const std::vector<uint32_t>& colours);
   // The three indices of every face, mesh by mesh. False when the lock fails.
   static bool FillIndices(Model& model);
   // The first 24 bytes (position and normal) of every vertex. False when the lock fails.

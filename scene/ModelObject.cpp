@@ -63,7 +63,7 @@ void ModelObject::LoadModel(const char* path) {
     return;
   }
   world.Build(*this);
-  colours.assign(world.vertices.size(), kDefaultColour);
+  colours = LoadedColours();
   UpdateTransform();
   bounds.Reset();
   for (const Vector3& v : world.vertices) bounds.AddPoint(v.x, v.y, v.z);
@@ -126,6 +126,7 @@ bool ModelObject::NextVertex(Vector3** position, uint32_t** colour, Vector3** no
 }
 
 void ModelObject::UploadColours() {
+  hasVertexColours = true;
   if (!ModelBuffers::HasBuffers(*this)) return;
   if (!ModelBuffers::WriteColours(*this, colours)) sys::MessageBox("CriticalFailure on reload colors inside model 1");
 }
@@ -266,6 +267,7 @@ void ModelObject::Clone(BaseObject** out, bool keepGroupEntry) {
   physics.CopyTo(&clone->physics);
   CopyModelPartTo(clone);
   clone->colours = colours;
+  clone->hasVertexColours = hasVertexColours;
 }
 
 void ModelObject::CopyModelPartTo(ModelObject* target) const {
@@ -294,6 +296,10 @@ void ModelObject::CopyModelPartTo(ModelObject* target) const {
   }
 }
 
+std::vector<uint32_t> ModelObject::DrawnColours() const {
+  return hasVertexColours ? colours : LoadedColours();
+}
+
 void ModelObject::SwapIn() {
   BaseObject::SwapIn();
   Rebuild();
@@ -311,7 +317,7 @@ void ModelObject::Rebuild() {
     if (meshType[m] == kMatrixFrames && tm[m].empty()) tm[m].push_back(IdentityMatrix43());
   }
   world.Build(*this);
-  if (colours.size() != world.vertices.size()) colours.assign(world.vertices.size(), kDefaultColour);
+  if (colours.size() != world.vertices.size()) colours = LoadedColours();
   size_t k = 0;
   for (int m = 0; m <= lastMesh; ++m) {
     for (const Vector3& v : verts[m]) world.vertices[k++] = v;
@@ -325,7 +331,7 @@ void ModelObject::Rebuild() {
   UpdateTransform();
   if (!ModelBuffers::Create(*this)) return;
   ComputeNormals();
-  if (!ModelBuffers::FillVertices(*this, kDefaultColour)) {
+  if (!ModelBuffers::FillVertices(*this, DrawnColours())) {
     sys::MessageBox("CriticalFailure 1");
     return;
   }
@@ -337,9 +343,9 @@ void ModelObject::Rebuild() {
   loaded = true;
 }
 
+// The colours stay with the object: brought back by a redo, it is drawn as it was.
 void ModelObject::SwapOut() {
   world.Clear();
-  colours.clear();
   for (int m = 0; m <= lastMesh; ++m) normals[m].clear();
   ModelBuffers::Release(*this);
   loaded = false;

@@ -33,9 +33,9 @@ class ModelObject : public BaseObject, public Model {
   void ShowProperties(bool show) override;
   void OnPropertyChanged(int zero, const char* text, int row) override;
   void Clone(BaseObject** out, bool keepGroupEntry) override;
-  // Takes the group entry again and rebuilds what Rebuild does.
+  // Takes the group entry again and rebuilds what Rebuild does, with the drawn colours.
   void SwapIn() override;
-  // Frees the world data and releases the device buffers.
+  // Frees the world data and releases the device buffers; the colours are kept.
   void SwapOut() override;
 
   // Loads the .j file and builds the world data and the box, with or without a device; a
@@ -49,7 +49,8 @@ class ModelObject : public BaseObject, public Model {
   int GetFaceCount() const { return world.GetFaceCount(); }
   void ResetVertexCursor() { vertexCursor = 0; }
   bool NextVertex(Vector3** position, uint32_t** colour, Vector3** normal);
-  // Writes the colours into the vertex buffer's diffuse fields.
+  // Writes the colours into the vertex buffer's diffuse fields; from then on they are the
+  // object's own (hasVertexColours): saved, copied and drawn again after every rebuild.
   void UploadColours();
 
   // "Reset Physics Model": the proxy rebuilt from the object's own mesh.
@@ -64,6 +65,9 @@ class ModelObject : public BaseObject, public Model {
  private:
   // Rebuilds the world data, the box and the device buffers from the model part.
   void Rebuild();
+  // The vertex colours drawn: the baked ones when the object holds them, else those the
+  // model's own load gives (so a loaded, pasted or restored object is drawn as placed).
+  std::vector<uint32_t> DrawnColours() const;
   bool ReadMesh(RecordReader& in, int m, int* vertexTotal, int* faceTotal);
   void WriteMesh(RecordWriter& out, int m) const;
   void CopyModelPartTo(ModelObject* target) const;
@@ -79,10 +83,12 @@ class ModelObject : public BaseObject, public Model {
   int32_t nameControl = 0;
   PhysicsObject physics;
   int32_t vertexCursor = 0;
+  // The colours are baked ones (set by UploadColours, kept by the record and by copies).
   bool hasVertexColours = false;
   int32_t renderPhysicsRow = -1, resetPhysicsRow = -1, loadPhysicsRow = -1;
   bool showPhysics = false;
   // worldVertices, worldNormals, faceIndices and the triangle cursor.
   WorldMesh world;
+  // One per vertex: the loaded diffuse until a bake, then the baked colours.
   std::vector<uint32_t> colours;
 };

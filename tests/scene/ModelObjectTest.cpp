@@ -317,22 +317,88 @@ std::vector<uint32_t> BufferColours(ModelObject& object) {
   return colours;
 }
 
-}  // namespace
+// Each way an object comes back with its buffer rebuilt: swapped out and in (undo and redo of
+// a placing or a delete), a clone swapped in (undo of an edit, paste) and its record read (a
+// scene file). `keep` owns a new object.
+struct WayBack {
+  const char* what;
+  ModelObject* (*back)(ModelObject& object, std::unique_ptr<ModelObject>& keep);
+};
 
-TEST_F(ModelObjectTest, UploadedColoursReachTheBufferAndASwapInPutsTheDefaultBack) {
-  auto object = HandMade();
-  ASSERT_TRUE(object->loaded);
-  EXPECT_EQ(BufferColours(*object), std::vector<uint32_t>(9, 0x77FF0000u));
+const WayBack kWaysBack[] = {
+    {"swapped out and in",
+     [](ModelObject& object, std::unique_ptr<ModelObject>&) {
+       object.SwapOut();
+       object.SwapIn();
+       return &object;
+     }},
+    {"a clone swapped in",
+     [](ModelObject& object, std::unique_ptr<ModelObject>& keep) {
+       BaseObject* copy = nullptr;
+       object.Clone(&copy, false);
+       keep.reset(static_cast<ModelObject*>(copy));
+       keep->SwapIn();
+       return keep.get();
+     }},
+    {"its record read",
+     [](ModelObject& object, std::unique_ptr<ModelObject>& keep) {
+       keep = Load(Record(object));
+       return keep.get();
+     }},
+};
+
+// The colours `object` is drawn and saved with after each way back, and whether it holds
+// them as baked ones.
+void ExpectEveryWayBackGives(ModelObject& object, const std::vector<uint32_t>& drawn,
+                             const std::vector<uint32_t>& held, bool baked) {
+  for (const WayBack& way : kWaysBack) {
+    std::unique_ptr<ModelObject> keep;
+    ModelObject* back = way.back(object, keep);
+    ASSERT_NE(back, nullptr) << way.what;
+    EXPECT_EQ(BufferColours(*back), drawn) << way.what;
+    EXPECT_EQ(back->GetColours(), held) << way.what;
+    EXPECT_EQ(back->HasVertexColours(), baked) << way.what;
+  }
+}
+
+void Bake(ModelObject& object, const std::vector<uint32_t>& colours) {
   Vector3* position;
   uint32_t* colour;
   Vector3* normal;
-  object->ResetVertexCursor();
-  while (object->NextVertex(&position, &colour, &normal)) *colour = 0xFF204060;
+  object.ResetVertexCursor();
+  for (size_t k = 0; object.NextVertex(&position, &colour, &normal); ++k) *colour = colours[k];
+}
+
+}  // namespace
+
+// Before a bake the buffer holds what the model's own load writes (white under the texture,
+// red without one), so that the object is drawn as placed whichever way it comes back; after
+// a bake the baked colours, likewise.
+TEST_F(ModelObjectTest, LoadedColoursUntilABakeThenTheBakedOnesWhicheverWayTheObjectComesBack) {
+  auto object = HandMade();
+  ASSERT_TRUE(object->loaded);
+  std::vector<uint32_t> loaded(6, 0x77FFFFFFu);
+  loaded.insert(loaded.end(), 3, 0x77FF0000u);
+  EXPECT_EQ(BufferColours(*object), loaded);
+  ExpectEveryWayBackGives(*object, loaded, loaded, false);
+
+  std::vector<uint32_t> baked;
+  for (uint32_t k = 0; k < 9; ++k) baked.push_back(0xFF204060u + k);
+  Bake(*object, baked);
   object->UploadColours();
-  EXPECT_EQ(BufferColours(*object), std::vector<uint32_t>(9, 0xFF204060u));
-  // Leaving the scene for the undo store and coming back, as undo and redo do.
-  object->SwapOut();
-  EXPECT_FALSE(object->loaded);
-  object->SwapIn();
-  EXPECT_EQ(BufferColours(*object), std::vector<uint32_t>(9, 0x77FF0000u));
+  EXPECT_EQ(BufferColours(*object), baked);
+  ExpectEveryWayBackGives(*object, baked, baked, true);
+}
+
+// A record whose colours were never uploaded (a file saved before colours were kept, all red)
+// is drawn as the model loads, and keeps its colours as read, so that it saves as it was.
+TEST_F(ModelObjectTest, ColoursThatWereNeverUploadedAreKeptButNotDrawn) {
+  auto object = HandMade();
+  const std::vector<uint32_t> red(9, 0x77FF0000u);
+  Bake(*object, red);
+  std::vector<uint32_t> loaded(6, 0x77FFFFFFu);
+  loaded.insert(loaded.end(), 3, 0x77FF0000u);
+  ExpectEveryWayBackGives(*object, loaded, red, false);
+  const std::string record = Record(*object);
+  EXPECT_EQ(Record(*Load(record)), record);
 }
