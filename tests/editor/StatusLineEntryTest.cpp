@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/Interface.h"
 #include "editor/XYZControl.h"
-#include "geometry/TextureManager.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/ui/HeldMouse.h"
 #include "tests/ui/UiTestSupport.h"
@@ -32,7 +30,7 @@ class StatusLineEntry : public ShellFixture {
 // A field that holds no number, then an arrow held down: the number prompt opens once, though
 // the button is still down and the arrow would repeat (a real box takes the release), the bad
 // field keeps the focus, no field and no tool changes, and the editor goes on: the field
-// corrected and Enter apply the point, and the keys work again.
+// corrected and Enter apply the point, and the shortcuts work again.
 TEST_F(StatusLineEntry, ABadNumberAndAHeldArrowGiveOneMessageAndTheEditorGoesOn) {
   RecordingTool* tool = InstallTool();
   for (const char* bad : {"abc", "nan", "1e999", "12abc", "inf"}) {
@@ -53,11 +51,9 @@ TEST_F(StatusLineEntry, ABadNumberAndAHeldArrowGiveOneMessageAndTheEditorGoesOn)
   ui_test::PressKey(Item(kZField), Qt::Key_Return, Qt::NoModifier, "\r");
   ASSERT_EQ(tool->applied.size(), 1u);
   EXPECT_TRUE(tool->applied[0].IsEqual(Vector3(0, 0, 2.5f)));
-  TextureManager* textures = theInterface.GetTextureManager();
-  const bool shown = textures->IsVisible();
   Client().SetFocus();
-  Type(Qt::Key_M, Qt::NoModifier, "m", false, false);
-  EXPECT_NE(textures->IsVisible(), shown);
+  Type(Qt::Key_Z, Qt::NoModifier, "", true, false);
+  EXPECT_EQ(Status(), "Undo has Occured!");
   EXPECT_TRUE(boxes.texts().empty());
 }
 
