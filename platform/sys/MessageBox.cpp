@@ -24,6 +24,7 @@ struct HeldBox {
 // The calling thread's holds and the boxes raised under them.
 thread_local int holdDepth = 0;
 thread_local std::vector<HeldBox> heldBoxes;
+thread_local unsigned raised = 0;
 
 }  // namespace
 
@@ -56,7 +57,10 @@ int MessageBox(const std::string& text, unsigned flags) {
   return MessageBox(text, caption, flags);
 }
 
+unsigned MessageBoxesRaised() { return raised; }
+
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  ++raised;
   if (holdDepth > 0) {
     heldBoxes.push_back({text, caption, flags});
     return IDOK;

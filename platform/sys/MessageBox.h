@@ -45,6 +45,10 @@ class MessageBoxHold {
   MessageBoxHold& operator=(const MessageBoxHold&) = delete;
 };
 
+// How many boxes this thread has raised so far (a held box counts again when it is shown): code
+// that repeats an action can tell that the action raised one.
+unsigned MessageBoxesRaised();
+
 // A modal box captioned with the application title.
 int MessageBox(const std::string& text, unsigned flags = MB_OK);
 // A modal box with a caption of its own ("Error", "ERROR").

@@ -59,6 +59,13 @@ QApplication* Application::MakeQt(int& argc, char** argv) {
 
 QApplication* Application::EnsureQt() { return MakeQt(qtArgc, qtArgv); }
 
+QWidget* Application::OwnerWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  Application* app = Get();
+  Wnd* main = app ? app->GetMainWnd() : nullptr;
+  return main && main->widget() ? main->widget()->window() : nullptr;
+}
+
 Size Application::GetScreenSize() {
   const QScreen* screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   if (!screen) return {};

@@ -8,6 +8,7 @@
 #include "platform/ui/Rect.h"
 
 class QApplication;
+class QWidget;
 
 namespace ui {
 
@@ -50,6 +51,9 @@ class Application {
   static QApplication* EnsureQt();
   // Runs the pending events and posted calls.
   static void ProcessEvents();
+  // The window a box with no owner of its own stands over, centred: the active window, else the
+  // main window (null when there is neither).
+  static QWidget* OwnerWindow();
   // The primary screen's size in pixels; (0, 0) before Qt runs or without a screen.
   static Size GetScreenSize();
 

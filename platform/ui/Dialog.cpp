@@ -73,6 +73,7 @@ Rect Dialog::MapDialogRect(const Rect& units) {
 bool Dialog::Build(Wnd* parent, uint32_t style) {
   const Rect size = MapDialogRect(Rect(0, 0, template_.cx, template_.cy));
   if (!Create(template_.caption, style, size, parent, 0)) return false;
+  if (modal_) CenterWindow(parent);
   CreateItems();
   OnInitDialog();
   return true;

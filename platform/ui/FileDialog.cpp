@@ -1,12 +1,12 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <filesystem>
 
 #include "platform/sys/MessageBox.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Wnd.h"
 
 namespace ui {
@@ -106,7 +106,7 @@ std::string FileDialog::StartFolder() const {
 }
 
 std::optional<std::string> FileDialog::AskUser() const {
-  QWidget* owner = parent_ && parent_->widget() ? parent_->widget()->window() : QApplication::activeWindow();
+  QWidget* owner = parent_ && parent_->widget() ? parent_->widget()->window() : Application::OwnerWindow();
   QFileDialog dialog(owner);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request_.flags & OFN_OVERWRITEPROMPT));

@@ -1,7 +1,8 @@
 #include "platform/ui/QtMessageBoxes.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+
+#include "platform/ui/Application.h"
 
 namespace ui {
 
@@ -39,7 +40,7 @@ int AnswerOf(int button) {
 
 int QtMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(IconOf(flags), QString::fromLatin1(caption.c_str()),
-                  QString::fromLatin1(text.c_str()), ButtonsOf(flags), QApplication::activeWindow());
+                  QString::fromLatin1(text.c_str()), ButtonsOf(flags), Application::OwnerWindow());
   return AnswerOf(box.exec());
 }
 

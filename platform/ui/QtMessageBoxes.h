@@ -3,7 +3,8 @@
 
 namespace ui {
 
-// Shows the programs' message boxes as modal Qt boxes over the active window.
+// Shows the programs' message boxes as modal Qt boxes, centred on the active window (else the
+// main window).
 class QtMessageBoxes : public sys::MessageBoxHandler {
  public:
   int Show(const std::string& text, const std::string& caption, unsigned flags) override;

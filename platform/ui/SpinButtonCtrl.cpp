@@ -1,10 +1,11 @@
 #include "platform/ui/SpinButtonCtrl.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QPainter>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/DC.h"
 
 namespace ui {
@@ -60,21 +61,36 @@ void SpinButtonCtrl::OnLButtonDown(unsigned flags, Point point) {
   if (!IsWindowEnabled()) return;
   pressed_ = point.y < GetClientRect().Height() / 2 ? 1 : -1;
   pressTime_ = std::chrono::steady_clock::now();
-  Step(pressed_ > 0);
-  if (timer_) timer_->start(400);
+  HeldStep(0.0);
+  if (pressed_ != 0 && timer_) timer_->start(400);
 }
 
-void SpinButtonCtrl::OnLButtonUp(unsigned flags, Point point) {
+void SpinButtonCtrl::OnLButtonUp(unsigned flags, Point point) { LetGo(); }
+
+void SpinButtonCtrl::LetGo() {
   pressed_ = 0;
   if (timer_) timer_->stop();
   Invalidate(false);
 }
 
+// A step that raised a message box lets the arrow go: the box took the button's release, and
+// every repeat would read the same refused value and raise the box again.
+void SpinButtonCtrl::HeldStep(double heldSeconds) {
+  const unsigned boxes = sys::MessageBoxesRaised();
+  Step(pressed_ > 0, heldSeconds);
+  if (sys::MessageBoxesRaised() != boxes) LetGo();
+}
+
+// The arrow repeats only while its button is really held over a live arrow: a release that
+// went to another window never reaches it.
 void SpinButtonCtrl::Repeat() {
   if (pressed_ == 0) return;
-  const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressTime_).count();
-  Step(pressed_ > 0, held);
-  timer_->start(80);
+  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || !IsWindowEnabled() || !IsWindowVisible()) {
+    LetGo();
+    return;
+  }
+  HeldStep(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressTime_).count());
+  if (pressed_ != 0) timer_->start(80);
 }
 
 void SpinButtonCtrl::OnPaint() {

@@ -12,7 +12,8 @@ namespace ui {
 // range, it sends UDN_DELTAPOS (WM_NOTIFY with the position and the step) to its parent; a
 // non-zero answer cancels the step, otherwise the position moves by the step from wherever the
 // parent left it, kept inside the range. The default range is lower 100, upper 0, so the up
-// arrow steps by -1. Holding an arrow repeats, faster after the acceleration times.
+// arrow steps by -1. Holding an arrow repeats, faster after the acceleration times, for as long
+// as the button is held over the enabled arrow and no step raised a message box.
 class SpinButtonCtrl : public Wnd {
  public:
   struct Accel {
@@ -41,7 +42,9 @@ class SpinButtonCtrl : public Wnd {
 
  private:
   unsigned IncrementAfter(double seconds) const;
+  void HeldStep(double heldSeconds);
   void Repeat();
+  void LetGo();
 
   int lower_ = 100;
   int upper_ = 0;

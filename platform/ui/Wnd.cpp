@@ -24,6 +24,14 @@ class PlainWidget : public Hosted<QWidget> {
 
 QWidget* ToQt(Wnd* wnd) { return wnd ? wnd->widget() : nullptr; }
 
+// What the window manager's frame adds around a top-level widget's client area (nothing before
+// the widget was framed, or with no window manager).
+QMargins FrameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), client = window->geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
 }  // namespace
 
 Wnd::Wnd() = default;
@@ -130,12 +138,38 @@ void Wnd::MoveWindow(const Rect& rect, bool repaint) {
 
 void Wnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
   if (!widget_) return;
-  int ox = 0, oy = 0;
-  if ((style_ & WS_CHILD) && parent_) ox = oy = parent_->BorderWidth();
-  widget_->setGeometry(x + ox, y + oy, std::max(width, 0), std::max(height, 0));
+  if (widget_->isWindow()) {
+    PlaceFrame(x, y, width, height);
+  } else {
+    const int o = parent_ ? parent_->BorderWidth() : 0;
+    widget_->setGeometry(x + o, y + o, std::max(width, 0), std::max(height, 0));
+  }
   OnGeometryChanged();
   DeliverSizeIfChanged();
   if (repaint) widget_->update();
+}
+
+// A top-level window's rectangle is its frame's, title bar included: the frame goes to (x, y)
+// and the client area gets what the frame leaves of the size. The window manager's margins are
+// known once it has framed the shown window; before that the client takes the whole size.
+void Wnd::PlaceFrame(int x, int y, int width, int height) {
+  const QMargins m = FrameMargins(widget_);
+  widget_->resize(std::max(width - m.left() - m.right(), 0), std::max(height - m.top() - m.bottom(), 0));
+  widget_->move(x, y);
+}
+
+// A window not yet framed is taken to get the frame its owner has, as the same window manager
+// frames both.
+void Wnd::CenterWindow(Wnd* owner) {
+  if (!widget_ || !widget_->isWindow()) return;
+  if (!owner) owner = parent_;
+  if (!owner && Application::Get()) owner = Application::Get()->GetMainWnd();
+  QWidget* over = owner && owner != this && owner->widget_ ? owner->widget_->window() : nullptr;
+  const QRect area = over ? over->frameGeometry() : widget_->screen()->availableGeometry();
+  QMargins m = FrameMargins(widget_);
+  if (m.isNull() && over) m = FrameMargins(over);
+  const QSize frame = widget_->size().grownBy(m);
+  widget_->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void Wnd::DeliverSizeIfChanged() {
@@ -164,11 +198,12 @@ Rect Wnd::GetRectInParent() const {
 
 Rect Wnd::GetWindowRect() const {
   if (!widget_) return {};
+  if (widget_->isWindow()) {
+    const QRect frame = widget_->frameGeometry();
+    return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  }
   const QPoint p = widget_->mapToGlobal(QPoint(0, 0));
-  const QWidget* frame = widget_->isWindow() ? widget_ : nullptr;
-  const int w = frame ? frame->frameGeometry().width() : widget_->width();
-  const int h = frame ? frame->frameGeometry().height() : widget_->height();
-  return {p.x(), p.y(), p.x() + w, p.y() + h};
+  return {p.x(), p.y(), p.x() + widget_->width(), p.y() + widget_->height()};
 }
 
 Point Wnd::ClientToScreen(Point p) const {

@@ -53,11 +53,15 @@ class Wnd {
   Wnd* GetDlgItem(int id) const;
   static Wnd* FromWidget(const QWidget* widget);
 
-  // Geometry. MoveWindow delivers OnSize at once when the client size changed.
+  // Geometry. MoveWindow delivers OnSize at once when the client size changed. A top-level
+  // window's rectangle is its frame's, title bar included: MoveWindow places the frame and
+  // GetWindowRect answers it.
   void MoveWindow(int x, int y, int width, int height, bool repaint = true);
   void MoveWindow(const Rect& rect, bool repaint = true);
   Rect GetClientRect() const;
   Rect GetWindowRect() const;  // in screen coordinates
+  // Centres a top-level window on the owner's window (else its parent's, else the screen).
+  void CenterWindow(Wnd* owner = nullptr);
   Rect GetRectInParent() const;  // in the parent's client coordinates
   Point ClientToScreen(Point p) const;
   Point ScreenToClient(Point p) const;
@@ -161,6 +165,7 @@ class Wnd {
   void ApplyBorder();
   void DeliverSizeIfChanged();
   void ClearWidget();
+  void PlaceFrame(int x, int y, int width, int height);
 
   uint32_t style_ = 0;
   uint32_t exStyle_ = 0;

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/SpinButtonCtrl.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/ui/HeldMouse.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -200,6 +203,44 @@ TEST_F(ControlsTest, SpinReportsEveryStepBeforeMovingAlsoAtTheEnds) {
   ui_test::Click(&spin, 8, 15);
   ASSERT_EQ(parent.steps.size(), before + 1);
   EXPECT_EQ(parent.steps.back().iDelta, -1);
+}
+
+// A held arrow repeats while the button is held and stops at the release, also at a release
+// that a modal window opened over it took.
+TEST_F(ControlsTest, AHeldArrowRepeatsOnlyWhileItsButtonIsHeld) {
+  SpinButtonCtrl spin;
+  ASSERT_TRUE(spin.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 16, 18), &parent, 101));
+  for (bool boxOpens : {false, true}) {
+    parent.steps.clear();
+    ui_test::SystemMouse(&spin, 8, 4, true);
+    ui_test::Pump(700);
+    const size_t held = parent.steps.size();
+    EXPECT_GT(held, 2u);
+    Parent box;
+    if (boxOpens) {
+      ASSERT_TRUE(box.Create("box", WS_OVERLAPPED, Rect(400, 0, 500, 100), nullptr, 0));
+      box.widget()->setWindowModality(Qt::ApplicationModal);
+      box.ShowWindow(SW_SHOW);
+    }
+    ui_test::SystemMouse(&spin, 8, 4, false);
+    box.DestroyWindow();
+    ui_test::Pump(300);
+    EXPECT_LE(parent.steps.size(), held + 1) << (boxOpens ? "released in a box" : "released over the arrow");
+  }
+}
+
+// A step whose handler raised a message box ends the press: the box took the release, and each
+// repeat would raise the box again.
+TEST_F(ControlsTest, AStepThatRaisesAMessageBoxLetsTheArrowGo) {
+  testing_support::MessageBoxRecorder boxes;
+  SpinButtonCtrl spin;
+  ASSERT_TRUE(spin.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 16, 18), &parent, 101));
+  parent.onStep = [](NotifyUpDown*) { sys::MessageBox("Please enter a number."); };
+  ui_test::SystemMouse(&spin, 8, 14, true);  // held all along
+  ui_test::Pump(700);
+  EXPECT_EQ(parent.steps.size(), 1u);
+  EXPECT_EQ(boxes.texts().size(), 1u);
+  ui_test::SystemMouse(&spin, 8, 14, false);
 }
 
 }  // namespace

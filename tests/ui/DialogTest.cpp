@@ -141,6 +141,27 @@ TEST_F(DialogTest, ModalDialogsEndWithTheirResult) {
   EXPECT_EQ(seen, 1);
 }
 
+// A modal dialog that places nothing itself stands centred on its owner, or on the main window
+// when it names none.
+TEST_F(DialogTest, AModalDialogStandsCentredOnItsOwner) {
+  shell.MoveWindow(120, 60, 700, 500);
+  const Rect owner = shell.GetWindowRect();
+  Rect shown;
+  auto previous = Dialog::SetModalHook([&](Dialog& d) {
+    d.ShowWindow(SW_SHOW);  // framed, as the modal loop shows it
+    ui_test::Pump(20);
+    shown = d.GetWindowRect();
+  });
+  AboutDialog about("About Korrin", {"Korrin Version 1.0", "Map editor"});
+  for (Wnd* parent : {static_cast<Wnd*>(&shell), static_cast<Wnd*>(nullptr)}) {
+    about.DoModal(parent);
+    EXPECT_NEAR((shown.left + shown.right) / 2, (owner.left + owner.right) / 2, 2) << parent;
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, (owner.top + owner.bottom) / 2, 2) << parent;
+    EXPECT_LT(shown.Width(), owner.Width());
+  }
+  Dialog::SetModalHook(previous);
+}
+
 TEST_F(DialogTest, BitmapButtonsTakeTheirBitmapSizeClickAndReportMoves) {
   struct Hover : BitmapButton {
     int moves = 0;

@@ -88,6 +88,26 @@ TEST_F(WindowTest, BordersShrinkTheClientAreaAndStyleChangesApplyAtRunTime) {
   EXPECT_TRUE(view.widget()->isVisibleTo(top.widget()));
 }
 
+// A top-level window's rectangle is its frame's: where a window manager frames it, the title
+// bar stands at the point the window was moved to, and the client area lies inside.
+TEST_F(WindowTest, MovingATopLevelWindowPlacesItsFrame) {
+  Recorder top;
+  ASSERT_TRUE(top.Create("top", WS_OVERLAPPEDWINDOW, Rect(0, 0, 400, 300), nullptr, 0));
+  top.ShowWindow(SW_SHOW);
+  ui_test::Pump(50);
+  for (const Rect& to : {Rect(30, 40, 430, 340), Rect(0, 0, 500, 320)}) {
+    top.MoveWindow(to);
+    const QRect frame = top.widget()->frameGeometry();
+    EXPECT_EQ(Rect(frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()), to);
+    EXPECT_EQ(top.GetWindowRect(), to);
+    const Point client = top.ClientToScreen({0, 0});
+    EXPECT_GE(client.x, to.left);
+    EXPECT_GE(client.y, to.top);
+    EXPECT_LE(client.x + top.GetClientRect().Width(), to.right);
+    EXPECT_LE(client.y + top.GetClientRect().Height(), to.bottom);
+  }
+}
+
 TEST_F(WindowTest, UserMessagesReachTheParentSynchronouslyWithTheControl) {
   Recorder top;
   ASSERT_TRUE(top.Create("top", WS_OVERLAPPED, Rect(0, 0, 400, 300), nullptr, 0));
