@@ -99,9 +99,7 @@ void Interface::RenderAll() {
   DrawShownViews();
 }
 
-bool Interface::IsShownView(int index) const {
-  return !layout.IsMaximised() || index == layout.GetActiveView();
-}
+bool Interface::IsShownView(int index) const { return layout.IsShown(index); }
 
 void Interface::DrawShownViews() {
   ForEachView([this](R3DWindow* view) {

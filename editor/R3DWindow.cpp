@@ -162,7 +162,7 @@ bool R3DWindow::SetSwapChainTarget() {
 
 void R3DWindow::Render() {
   if (theInterface.DefersFrames())
-    outOfDate = true;
+    MarkOutOfDate();
   else
     Draw();
 }
@@ -171,7 +171,7 @@ void R3DWindow::Draw() {
   if (!renderEnabled || !device || !swapChain) return;
   const ui::Size client = ClientSize();
   if (client.cx <= 0 || client.cy <= 0) return;
-  outOfDate = false;
+  MarkDrawn();
   if (!SetSwapChainTarget()) ShowOnce("swap chained failed to load up");
   {
     // The frame's thousands of device calls each find the device lock already held.
@@ -283,7 +283,7 @@ void R3DWindow::ResizeSwapChain() {
   if (swapChain) swapChain->Release();
   swapChain = nullptr;
   CreateSwapChain(0);
-  outOfDate = true;
+  MarkOutOfDate();
   BuildBorder(borderColour);
   axisDisplay.SetOrigin(40, ClientSize().cy - 40);
 }
@@ -359,7 +359,7 @@ void R3DWindow::ForgetObject(BaseObject* object) {
 // An expose shows the last picture (the window paints it itself); only a picture that is out of
 // date is drawn again, and not while a command runs, which draws every shown view at its end.
 void R3DWindow::OnPaint() {
-  if (outOfDate && !theInterface.DefersFrames() && theInterface.IsShownView(index)) Draw();
+  if (IsOutOfDate() && !theInterface.DefersFrames() && theInterface.IsShownView(index)) Draw();
 }
 
 void R3DWindow::OnSize(unsigned type, int cx, int cy) {

@@ -43,9 +43,6 @@ class R3DWindow : public LayoutView {
   void Render() override;
   // One frame into the swap chain, presented, now. Nothing without a swap chain or client area.
   void Draw();
-  // Out of date: never drawn, resized, or asked for a frame that has not been drawn yet.
-  bool IsOutOfDate() const { return outOfDate; }
-  void MarkOutOfDate() { outOfDate = true; }
   void ToggleHeadlight() { headlightOn = !headlightOn; }
   void ToggleBspView();
   void SetFocusPoint(Vector3 point, bool show);
@@ -125,7 +122,6 @@ class R3DWindow : public LayoutView {
   Matrix proj;
   Matrix view;
   bool framed = false;
-  bool outOfDate = true;
   ui::Rect windowRect;
   gfx::Direct3D* d3d = nullptr;
   gfx::Device* device = nullptr;

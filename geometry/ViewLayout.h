@@ -35,6 +35,8 @@ class ViewLayout {
   // place relative to the views' corners.
   bool ForwardMouseMove(int index, unsigned flags, ui::Point point);
   bool IsActiveView(int index) const { return index == activeView; }
+  // Every view is shown, or only the active one while it is maximised.
+  bool IsShown(int index) const { return !maximised || index == activeView; }
   // On: the active view fills the area and the others hide. Off: it goes back to its
   // rectangle and the others show. Nothing is drawn: the command that changes the layout
   // draws the views shown then, once each.

@@ -49,12 +49,11 @@ void SimInterface::RenderOutOfDate() {
 
 bool SimInterface::IsSimulating() const { return view_ && view_->IsSimulating(); }
 
-// While maximised only the active view is shown.
 void SimInterface::RenderViews(bool outOfDateOnly) {
   for (int i = 0; i < kViews; ++i) {
     SimR3DWindow* view = GetView(i);
     if (!view) continue;
-    if (layout_.IsMaximised() && i != layout_.GetActiveView())
+    if (!layout_.IsShown(i))
       view->MarkOutOfDate();
     else if (!outOfDateOnly || view->IsOutOfDate())
       view->RenderLocked();

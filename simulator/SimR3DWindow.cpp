@@ -245,7 +245,7 @@ void SimR3DWindow::RenderLocked() {
     DrawFilteredPicture();
   }
   swapChain->Present(nullptr, nullptr, nullptr, nullptr);
-  outOfDate = false;
+  MarkDrawn();
   for (gfx::Surface* surface : {backBuffer, depth, cameraSurface})
     if (surface) surface->Release();
   theSimProfiler.Stop(rendering2);
@@ -382,7 +382,7 @@ void SimR3DWindow::ResizeSwapChain() {
   swapChain = nullptr;
   CreateSwapChain(1, false);
   BuildBorder();
-  outOfDate = true;
+  MarkOutOfDate();
 }
 
 void SimR3DWindow::OnSize(unsigned type, int cx, int cy) {

@@ -57,11 +57,6 @@ class SimR3DWindow : public LayoutView {
   // A new swap chain at the client size, under the world lock. The picture is then out of
   // date until the next frame.
   void ResizeSwapChain() override;
-  // Whether the view's last frame still shows the world as it is: not so before the first
-  // frame, after a new swap chain, or after the view was left out of a rendering while hidden.
-  // The caller holds the world lock.
-  bool IsOutOfDate() const { return outOfDate; }
-  void MarkOutOfDate() { outOfDate = true; }
   void ToggleHeadlight() { headlightOn = !headlightOn; }
   // Each frame: Robot Cam looks from the selected attachment of the robot (from the orbit
   // camera while the robot has no such attachment), every other mode applies the pending
@@ -145,7 +140,6 @@ class SimR3DWindow : public LayoutView {
   gfx::Texture* filterTexture = nullptr;
   int32_t cameraSize = kCameraSize;
   gfx::SwapChain* swapChain = nullptr;
-  bool outOfDate = true;
   std::mutex shownLock;
   std::set<std::string> shownMessages;
 
