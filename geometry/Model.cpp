@@ -73,12 +73,13 @@ bool Model::ReadFile(const char* path, std::vector<char>* text, bool timed) {
   return true;
 }
 
-void Model::LoadGeometry(const char* path) {
+bool Model::LoadGeometry(const char* path) {
   Release();
   Init();
   std::vector<char> text;
-  if (!ReadFile(path, &text)) return;
-  if (Parse(text.data(), text.size() - 1)) ComputeTotals();
+  if (!ReadFile(path, &text) || !Parse(text.data(), text.size() - 1)) return false;
+  ComputeTotals();
+  return true;
 }
 
 void Model::Load(gfx::Device* device, const char* path) {

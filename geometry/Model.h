@@ -67,9 +67,10 @@ class Model {
   // Parses the file, registers its textures, computes normals and fills the buffers;
   // loaded only when all of that succeeded. Without a device it stops before the buffers.
   void LoadAndCreateBuffers(gfx::Device* device, const char* path);
-  // Parses the file and computes the totals; no buffers, textures or normals. After a
-  // failed parse the totals stay 0.
-  void LoadGeometry(const char* path);
+  // Parses the file and computes the totals; no buffers, textures or normals. False when the
+  // file could not be read or parsed whole (its message has been shown); the totals then
+  // stay 0.
+  bool LoadGeometry(const char* path);
   // Whether the last load gave something to place: with a device, a loaded model; without
   // one, parsed vertices and triangles (there is nothing to draw with, but the geometry
   // still gives the object its place and its box).

@@ -389,8 +389,8 @@ void ModelObject::OnPropertyChanged(int zero, const char* text, int row) {
     if (!showPhysics) PanelRows::SetValue(renderPhysicsRow, 0.0f);
     Services::Get().RenderAll();
   } else if (row == loadPhysicsRow) {
-    physics.LoadPhysicsModel();
-    PoseProxy();
+    // A cancelled or failed load leaves the proxy whole, its own pose included.
+    if (physics.LoadPhysicsModel()) PoseProxy();
   } else if (row == resetPhysicsRow) {
     ResetPhysicsModel();
   }

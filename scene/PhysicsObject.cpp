@@ -84,11 +84,16 @@ bool PhysicsObject::SetCollisionMesh(const Vector3* vertices, int count, const V
 }
 
 bool PhysicsObject::LoadPhysicsModelFile(const char* path) {
-  Clear();
-  model.LoadGeometry(path);
+  // The loader has shown why a file failed; the proxy's mesh is the hull the simulator reads,
+  // so nothing of it changes before the new one is complete.
+  if (!model.LoadGeometry(path)) return false;
   int totalVerts = 0, totalFaces = 0;
   model.GetCounts(&totalVerts, &totalFaces);
-  if (!model.parseOk || totalVerts <= 0 || totalFaces <= 0 || totalVerts > kMaxVertices) return false;
+  if (totalVerts <= 0 || totalFaces <= 0) {
+    sys::MessageBox(kNoTrianglesMessage);
+    return false;
+  }
+  static_assert(Model::kMaxVertices <= kMaxVertices, "a parsed model fits the 16-bit indices");
   localVertices.assign(static_cast<size_t>(totalVerts), Vector3(0, 0, 0));
   std::vector<short> copied(static_cast<size_t>(totalFaces) * 3);
   Vector3* vertexArray = localVertices.data();
@@ -111,10 +116,9 @@ void PhysicsObject::Render() {
   if (device) ColouredMesh::DrawSolidAndWire(device, drawVertices, indices);
 }
 
-void PhysicsObject::LoadPhysicsModel() {
+bool PhysicsObject::LoadPhysicsModel() {
   ui::FileDialog dialog(true, "j", "c:\\Pelloq\\Dravik\\models\\*.j", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
-  if (dialog.DoModal() != sys::IDOK) return;
-  LoadPhysicsModelFile(dialog.GetPathName().c_str());
+  return dialog.DoModal() == sys::IDOK && LoadPhysicsModelFile(dialog.GetPathName().c_str());
 }
 
 void PhysicsObject::Save(RecordWriter& out) const {

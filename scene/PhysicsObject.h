@@ -20,6 +20,7 @@ class PhysicsObject {
  public:
   // 16-bit indices: a proxy holds at most this many vertices.
   static constexpr int kMaxVertices = 65536;
+  static constexpr char kNoTrianglesMessage[] = "No triangles in this model file: the physics model was not changed";
 
   // A vertex of the drawn proxy (format XYZ | DIFFUSE, 16 bytes).
   using DrawVertex = ColouredMesh::Vertex;
@@ -40,10 +41,11 @@ class PhysicsObject {
   // new random colours. A mesh of more than 65,536 vertices or with a face index outside the
   // vertices is refused (false) and leaves the proxy empty.
   bool SetCollisionMesh(const Vector3* vertices, int vertexCount, const Vector3* faces, int faceCount);
-  // "Load Physics Model": asks for a .j file and loads it.
-  void LoadPhysicsModel();
+  // "Load Physics Model": asks for a .j file and loads it; true when it replaced the mesh.
+  bool LoadPhysicsModel();
   // Loads the mesh of a .j file, welded and centred on its bounding sphere. A file that
-  // cannot be read or parsed whole, or is too large, leaves the proxy empty (false).
+  // cannot be read or parsed whole, is too large or holds no triangle shows one message and
+  // leaves the proxy as it was: mesh, colours, box, sphere and pose (false).
   bool LoadPhysicsModelFile(const char* path);
   void Render();
 

@@ -18,9 +18,11 @@
 #include "editor/XYZControl.h"
 #include "panel/ScrollView.h"
 #include "panel/SpinEditBox.h"
+#include "geometry/RecordWriter.h"
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
 #include "scene/BaseObject.h"
+#include "scene/ModelObject.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -575,6 +577,54 @@ TEST_F(KorrinProgram, APlacingClickDrawsEveryView) {
   EXPECT_EQ(Objects("Light Object").size(), 1u);
   const std::vector<uint64_t> after = Presents();
   for (int view = 0; view < Interface::kViews; ++view) EXPECT_GT(after[view], before[view]) << "view " << view;
+}
+
+// "Load Physics Model" with a damaged file over a proxy that holds a mesh: the loader's one
+// message, the views still draw that mesh, and saved and opened again the object holds it.
+TEST_F(KorrinProgram, APhysicsModelThatFailsToLoadLeavesTheOneThereWas) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  constexpr int kModel = 14;
+  constexpr const char* kCut = "c:\\Pelloq\\Dravik\\models\\cut.j";
+  std::filesystem::create_directories(sys::HostPath("c:\\maps"));
+  {
+    const std::vector<uint8_t> cube = ReadFile("c:\\Pelloq\\Dravik\\models\\cube.j");
+    ASSERT_EQ(cube.size(), 1562u);
+    std::ofstream cut(sys::HostPath(kCut), std::ios::binary);
+    cut.write(reinterpret_cast<const char*>(cube.data()), 700);
+  }
+  auto physicsBlock = [] {
+    const std::vector<BaseObject*> models = Objects("ModelObject");
+    if (models.size() != 1) return std::string("no single model object");
+    RecordWriter out;
+    static_cast<ModelObject*>(models[0])->GetPhysics().Save(out);
+    return out.Bytes();
+  };
+
+  answers = {"c:\\Pelloq\\Dravik\\models\\greencone.j"};
+  Palette(kModel);
+  ClickViewCentre(kTop);
+  ASSERT_EQ(Objects("ModelObject").size(), 1u);
+  ClickPanelRow(PANEL_CHECKBOX, "Render Physics Model");
+  const std::vector<std::vector<uint32_t>> nothing = Pictures();
+  answers = {"c:\\Pelloq\\Dravik\\models\\cube.j"};
+  PanelButton("Load Physics Model");
+  const std::vector<std::vector<uint32_t>> cube = Pictures();
+  EXPECT_TRUE(cube[kTop] != nothing[kTop]);
+  SaveView(kTop, "physics-cube.png");
+  const std::string block = physicsBlock();
+  EXPECT_EQ(block.size(), 64u + 12 * 8 + 2 * 36);
+
+  answers = {kCut};
+  PanelButton("Load Physics Model");
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unexpected end of file in file loading, aborting"});
+  EXPECT_TRUE(Pictures() == cube);
+  EXPECT_EQ(physicsBlock(), block);
+
+  answers = {"c:\\maps\\physics.map", "c:\\maps\\physics.map"};
+  Choose(ui::ID_FILE_SAVE);
+  Choose(ui::ID_FILE_OPEN);
+  EXPECT_EQ(physicsBlock(), block);
+  EXPECT_EQ(boxes.texts().size(), 1u);
 }
 
 // Without a device the same session shows nothing about it and ends cleanly.

@@ -3,12 +3,16 @@
 #include "editor/KorrinApp.h"
 #include "platform/ui/Application.h"
 #include "scene/InsertObjectBox.h"
+#include "scene/VTManager.h"
 #include "tests/ui/UiTestSupport.h"
 
 void ShellFixture::SetUp() {
   ToolFixture::SetUp();
   // The scene was emptied with the group table; the marker keeps its entry in a running editor.
   theInsertObjectBox.RegisterWithGroupManager();
+  // An earlier test's program may have ended on the compiled-map preview, which leaves scene
+  // objects unqueued; a program starts with the views on the scene.
+  theVTManager.skipFill = false;
   StartProgram();
   // The start-up installs the real message boxes; the test records them instead.
   sys::SetMessageBoxHandler(&boxes);

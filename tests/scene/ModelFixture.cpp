@@ -34,12 +34,14 @@ std::string WriteText(const char* name, const std::string& text) {
   return path;
 }
 
-void CopyAssetModel(const char* name) {
+std::string AssetModelBytes(const char* name) {
   std::ifstream file(std::string(PROJECT_ASSETS_DIR) + "/c/Pelloq/Dravik/models/" + name, std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
-  WriteText(name, bytes.str());
+  return bytes.str();
 }
+
+void CopyAssetModel(const char* name) { WriteText(name, AssetModelBytes(name)); }
 
 std::string WriteBox(const char* name, const Vector3& min, const Vector3& max) {
   std::vector<Vector3> corners;

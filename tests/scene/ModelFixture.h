@@ -20,6 +20,9 @@ std::string WriteModel(const char* name, const std::vector<Vector3>& vertices, c
 // triangles.
 std::string WriteBox(const char* name, const Vector3& min, const Vector3& max);
 
+// The bytes of a sample model of the project's assets (models folder).
+std::string AssetModelBytes(const char* name);
+
 // Copies a sample model of the project's assets into the models folder of the drives root.
 void CopyAssetModel(const char* name);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/RecordWriter.h"
 #include "panel/RLButton.h"
 #include "panel/RLCButton.h"
 #include "panel/ScrollView.h"
@@ -21,6 +22,12 @@
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
+
+std::string Record(ModelObject& object) {
+  RecordWriter out;
+  object.Save(out);
+  return out.Bytes();
+}
 
 // The panel of the editor's size in a top-level window, filled by the objects under test.
 class PanelRowsTest : public testing::Test {
@@ -177,5 +184,38 @@ TEST_F(PanelRowsTest, LoadPhysicsModelAsksForAFileAndPosesTheProxyLikeItsOwner) 
   EXPECT_EQ(object.GetPhysics().GetPosition().x, 5);
   EXPECT_NEAR(object.GetPhysics().GetAABB()->GetMin().x, 4, 1e-5);
   EXPECT_EQ(services.renders, 0);
+  ui::FileDialog::SetTestHook(nullptr);
+}
+
+// A load that fails or is cancelled leaves the proxy whole, its own pose included: the owner's
+// record, and a copy's (as paste and the undo snapshots make them), stay byte for byte as they
+// were; a failure shows its one message.
+TEST_F(PanelRowsTest, AFailedOrCancelledPhysicsLoadKeepsTheProxyAndItsOwnPose) {
+  const std::string cube = model_fixture::AssetModelBytes("cube.j");
+  std::optional<std::string> answer = model_fixture::WriteText("cube.j", cube);
+  ui::FileDialog::SetTestHook([&](const ui::FileDialogRequest&) { return answer; });
+  ModelObject object;
+  object.LoadModel(model_fixture::WriteBox("crate.j", {0, 0, 0}, {4, 4, 4}).c_str());
+  object.SetPosition(Vector3(5, 0, 0), false);
+  object.ShowProperties(true);
+  Click("Load Physics Model");
+  ASSERT_EQ(object.GetPhysics().GetVertexCount(), 8);
+  object.GetPhysics().SetScale(Vector3(2, 2, 2), false);
+  object.GetPhysics().UpdateTransform();
+  const std::string record = Record(object);
+  const std::optional<std::string> answers[] = {model_fixture::WriteText("cut.j", cube.substr(0, 700)), std::nullopt};
+  for (const std::optional<std::string>& bad : answers) {
+    boxes.clear();
+    answer = bad;
+    Click("Load Physics Model");
+    EXPECT_EQ(boxes.texts().size(), bad ? 1u : 0u);
+    EXPECT_EQ(Record(object), record) << (bad ? "failed" : "cancelled");
+  }
+  EXPECT_EQ(object.GetPhysics().GetScale().x, 2);
+  BaseObject* copy = nullptr;
+  object.Clone(&copy, false);
+  copy->SwapIn();
+  EXPECT_EQ(Record(*static_cast<ModelObject*>(copy)), record);
+  delete copy;
   ui::FileDialog::SetTestHook(nullptr);
 }

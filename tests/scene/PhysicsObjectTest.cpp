@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/sys/File.h"
 #include "platform/sys/Rand.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
@@ -163,28 +163,93 @@ TEST(PhysicsObjectTest, LoadingAModelFileWeldsAndCentresIt) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST(PhysicsObjectTest, AFileThatFailsPartWayOrIsMissingLeavesTheProxyEmpty) {
+namespace {
+
+// Everything of a proxy that a load may change: the saved block (counts, pose, coefficients,
+// mesh), the drawn vertices with their colours, the world vertices, the box and the sphere.
+struct ProxyState {
+  explicit ProxyState(PhysicsObject& proxy)
+      : block(Block(proxy)),
+        drawn(proxy.GetDrawVertices()),
+        world(proxy.GetWorldVertices()),
+        boxMin(proxy.GetAABB()->GetMin()),
+        boxMax(proxy.GetAABB()->GetMax()),
+        centre(proxy.GetSphere()->GetCentre()),
+        radius(proxy.GetSphere()->GetRadius()) {}
+  bool operator==(const ProxyState& other) const {
+    auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    return block == other.block && world.size() == other.world.size() &&
+           std::equal(world.begin(), world.end(), other.world.begin(), same) && drawn.size() == other.drawn.size() &&
+           std::equal(drawn.begin(), drawn.end(), other.drawn.begin(),
+                      [](const PhysicsObject::DrawVertex& a, const PhysicsObject::DrawVertex& b) {
+                        return a.x == b.x && a.y == b.y && a.z == b.z && a.colour == b.colour;
+                      }) &&
+           same(boxMin, other.boxMin) && same(boxMax, other.boxMax) && same(centre, other.centre) &&
+           radius == other.radius;
+  }
+
+  std::string block;
+  std::vector<PhysicsObject::DrawVertex> drawn;
+  std::vector<Vector3> world;
+  Vector3 boxMin, boxMax, centre;
+  float radius;
+};
+
+}  // namespace
+
+// A proxy that holds the sample cube and a pose of its own keeps all of it when a file fails
+// to load, whatever the failure, and the loader's one message is the only one shown.
+TEST(PhysicsObjectTest, AFileThatFailsToLoadLeavesTheProxyAsItWas) {
   testing_support::MessageBoxRecorder boxes;
+  const std::string cube = model_fixture::AssetModelBytes("cube.j");
+  ASSERT_EQ(cube.size(), 1562u);
   PhysicsObject proxy(nullptr);
-  SetCube(&proxy);
-  const std::string good = model_fixture::WriteBox("good.j", {0, 0, 0}, {1, 1, 1});
-  std::string text;
-  {
-    sys::File* file = sys::fopen(good, "rb");
-    char buffer[4096];
-    text.assign(buffer, sys::fread(buffer, 1, sizeof buffer, file));
-    sys::fclose(file);
+  ASSERT_TRUE(proxy.LoadPhysicsModelFile(model_fixture::WriteText("cube.j", cube).c_str()));
+  ASSERT_EQ(proxy.GetVertexCount(), 8);
+  proxy.SetPosition(Vector3(3, 4, 5), false);
+  proxy.SetScale(Vector3(2, 1, 1), false);
+  proxy.SetRotation(0, 0.5f, 0);
+  proxy.UpdateTransform();
+  const ProxyState before(proxy);
+
+  std::string version = cube;
+  version.replace(version.find("0.01"), 4, "0.03");
+  std::string tooLarge = cube;
+  tooLarge.resize(Model::kMaxFileSize, ' ');
+  const std::string endOfFile = "Unexpected end of file in file loading, aborting";
+  const std::string wrongType = "Wrong file type abort loading";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"cut to 700 bytes, inside the vertices", cube.substr(0, 700), endOfFile},
+      {"cut inside the triangles", cube.substr(0, 830), endOfFile},
+      // The whole geometry is read before the end comes.
+      {"cut before the object's closing brace", cube.substr(0, cube.rfind('}')), endOfFile},
+      {"a second object cut short", cube + "Second {\n  Geometry {\n    3;\n    0.0, 0.0", endOfFile},
+      {"not a model (a bitmap)", model_fixture::AssetModelBytes("3dwindow.bmp"), wrongType},
+      {"empty", "", wrongType},
+      {"another version", version, "Wrong file version number abort loading"},
+      {"a model without any triangle", "Tindercap 0.01\n", PhysicsObject::kNoTrianglesMessage},
+      {"too large", tooLarge, "File size too large\nContact vendor for upgrade"},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    EXPECT_FALSE(proxy.LoadPhysicsModelFile(model_fixture::WriteText("bad.j", c.bytes).c_str())) << c.what;
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message}) << c.what;
+    EXPECT_TRUE(ProxyState(proxy) == before) << c.what;
   }
-  // The good object, then a second one cut off inside its geometry.
-  const std::string broken = text + "Second {\n  Geometry {\n    3;\n    0.0, 0.0";
-  for (const std::string& path : {model_fixture::WriteText("broken.j", broken), std::string("c:\\nowhere\\none.j")}) {
-    EXPECT_FALSE(proxy.LoadPhysicsModelFile(path.c_str())) << path;
-    EXPECT_EQ(proxy.GetVertexCount(), 0);
-    EXPECT_EQ(proxy.GetIndexCount(), 0);
-    EXPECT_TRUE(proxy.GetLocalVertices().empty());
-    SetCube(&proxy);
-  }
-  EXPECT_FALSE(boxes.boxes().empty());
+  boxes.clear();
+  EXPECT_FALSE(proxy.LoadPhysicsModelFile("c:\\nowhere\\none.j"));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Error: cannot open file"});
+  EXPECT_TRUE(ProxyState(proxy) == before);
+
+  // A file that loads still replaces the mesh, at the pose the proxy holds.
+  ASSERT_TRUE(proxy.LoadPhysicsModelFile(model_fixture::WriteBox("hull.j", {0, 0, 0}, {2, 2, 2}).c_str()));
+  EXPECT_FALSE(ProxyState(proxy) == before);
+  EXPECT_EQ(proxy.GetVertexCount(), 8);
+  EXPECT_EQ(proxy.GetPosition().x, 3);
 }
 
 TEST(PhysicsObjectTest, PlanarOutlineKeepsTheHullCornersInOrder) {
