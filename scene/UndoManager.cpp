@@ -50,11 +50,11 @@ void UndoManager::Record(std::list<BaseObject*> objects, bool placeholders, bool
     std::list<BaseObject*> members;
     theGroupManager.GetGroupMembers(members, &groupId);
   }
-  if (!first->IsUndoable()) return;
-
-  // Only members that can be copied are recorded, and the live list holds the same ones.
+  // Only members that are undoable and can be copied are recorded, and the live list holds
+  // the same ones, whatever order the group lists its members in.
   std::list<BaseObject*> kept, copies;
   for (BaseObject* object : objects) {
+    if (!object->IsUndoable()) continue;
     BaseObject* copy = nullptr;
     object->Clone(&copy, false);
     if (!copy) continue;

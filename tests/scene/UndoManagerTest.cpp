@@ -5,6 +5,7 @@
 #include "scene/Box.h"
 #include "scene/CSGObject.h"
 #include "scene/GroupManager.h"
+#include "scene/LightObject.h"
 #include "scene/OctTree.h"
 #include "scene/UndoGroupInfo.h"
 #include "tests/scene/SceneFixture.h"
@@ -225,6 +226,34 @@ TEST_F(UndoManagerTest, GroupWithAMemberThatCannotBeCopiedRecordsTheOthers) {
   Undo();
   Redo();
   EXPECT_TRUE(InScene(box));
+}
+
+// A light is not undoable; the brush of its group is, whichever of the two the group lists
+// first.
+TEST_F(UndoManagerTest, GroupOfALightAndABrushRecordsTheBrushInEitherOrder) {
+  for (const bool lightFirst : {true, false}) {
+    SCOPED_TRACE(lightFirst ? "light first" : "brush first");
+    CSGObject* brush = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
+    auto* light = new LightObject;
+    light->LoadModel();
+    light->SetPosition(Vector3(20, 0, 0), false);
+    light->RegisterWithGroupManager();
+    ASSERT_TRUE(theOctTree.AddObject(light));
+    theGroupManager.CreateGroup(lightFirst ? std::list<BaseObject*>{light, brush}
+                                           : std::list<BaseObject*>{brush, light});
+    ASSERT_EQ(Members(brush).front(), lightFirst ? static_cast<BaseObject*>(light) : brush);
+    const Vector3 start = brush->GetPosition();
+    MoveGroup(brush, Vector3(5, 0, 0));
+    EXPECT_EQ(CurrentLevel().live, std::list<BaseObject*>{brush});
+    Undo();
+    EXPECT_NE(SceneObjectAt(start), nullptr);
+    EXPECT_FALSE(InScene(brush));
+    EXPECT_TRUE(InScene(light));
+    Redo();
+    EXPECT_TRUE(InScene(brush));
+    EXPECT_TRUE(brush->GetPosition().IsEqual(start + Vector3(5, 0, 0)));
+    theUndoManager.Clear();
+  }
 }
 
 TEST_F(UndoManagerTest, EditsShareALevelOnlyForTheSameObjects) {
