@@ -59,7 +59,6 @@ bool SpinEditBox::Create(const char* captionText, int x, int y, float minValue, 
   edit.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER,
               right ? ui::Rect(d - 80, 0, d - 36, 18) : ui::Rect(kEditLeft, 0, kEditLeft + kEditWidth, 18), this,
               kEditId);
-  edit.LimitText(textLimit);
   if (font.IsCreated()) edit.SetFont(&font, true);
   quiet = 1;
   UpdateText();
@@ -120,35 +119,55 @@ void SpinEditBox::SetIntValue(int v) {
   ShowSetValue();
 }
 
-// Shows a value set by the program: nothing is reported, and the shown text is not read back.
+// Shows the value without a report, and the shown text is not read back. Any typing ends: the
+// text shown is the value's.
 void SpinEditBox::ShowSetValue() {
+  typing = false;
   quiet = 1;
-  showingSetValue = true;
+  keepingText = true;
   UpdateText();
-  showingSetValue = false;
+  keepingText = false;
 }
 
 void SpinEditBox::SetCaption(const char* text) { caption = text ? text : ""; }
 
-void SpinEditBox::UpdateText() {
+std::string SpinEditBox::ShownText(float value) const {
   char text[64];
   if (floatMode) {
-    const char* format = floatValue > 100.0f ? "%6.1f" : floatValue > 10.0f ? "%6.2f" : "%6.3f";
-    std::snprintf(text, sizeof(text), format, floatValue);
+    const char* format = value > 100.0f ? "%6.1f" : value > 10.0f ? "%6.2f" : "%6.3f";
+    std::snprintf(text, sizeof(text), format, value);
   } else {
-    std::snprintf(text, sizeof(text), "%d", intValue);
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(value));
   }
+  return text;
+}
+
+// The value as the field shows it: cut to the display format's decimals.
+float SpinEditBox::ShownValue(float value) const {
+  if (!floatMode) return static_cast<float>(static_cast<int>(value));
+  const float shown = static_cast<float>(std::atof(ShownText(value).c_str()));
+  return std::clamp(shown, std::min(min, max), std::max(min, max));
+}
+
+void SpinEditBox::UpdateText() {
+  const std::string text = ShownText(floatMode ? floatValue : static_cast<float>(intValue));
+  acceptedText = text;
+  const bool wasShowing = showingText;
+  showingText = true;
   edit.SetWindowText(text);
-  if (!quiet && parent) {
-    char report[64];
-    if (floatMode)
-      std::snprintf(report, sizeof(report), "%9.4f", floatValue);
-    else
-      std::snprintf(report, sizeof(report), "%d", intValue);
-    parent->SendMessage(WM_SPINEDIT_CHANGED, reinterpret_cast<uintptr_t>(report),
-                        reinterpret_cast<intptr_t>(this));
-  }
+  showingText = wasShowing;
+  if (!quiet) Report();
   quiet = 0;
+}
+
+void SpinEditBox::Report() {
+  if (!parent) return;
+  char report[64];
+  if (floatMode)
+    std::snprintf(report, sizeof(report), "%9.4f", floatValue);
+  else
+    std::snprintf(report, sizeof(report), "%d", intValue);
+  parent->SendMessage(WM_SPINEDIT_CHANGED, reinterpret_cast<uintptr_t>(report), reinterpret_cast<intptr_t>(this));
 }
 
 bool SpinEditBox::AcceptsTypedText(const std::string& text) const {
@@ -162,14 +181,34 @@ bool SpinEditBox::AcceptsTypedText(const std::string& text) const {
   return !floatMode || points <= 1;
 }
 
+// The limit counts the number's characters, not the blanks the display format puts before
+// it; a text the program set may be longer and is only refused to grow.
+bool SpinEditBox::TooLong(const std::string& text) const {
+  const auto length = [](const std::string& s) { return std::count_if(s.begin(), s.end(), [](char c) { return c != ' '; }); };
+  const auto typed = length(text);
+  return typed > textLimit && typed > length(acceptedText);
+}
+
+// True when an accepted text holds a number (at least one digit) from min to max.
+bool SpinEditBox::ReadsInRange(const std::string& text, float* value) const {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  *value = floatMode ? static_cast<float>(std::atof(text.c_str())) : static_cast<float>(std::atoi(text.c_str()));
+  return *value >= min && *value <= max;
+}
+
 void SpinEditBox::OnEditChange() {
-  if (showingSetValue) return;
+  if (keepingText) return;
+  if (showingText)
+    ReadBackShownText();
+  else
+    OnTyped();
+}
+
+// The value's own text reads back as typing once did: a value that the display format cuts is
+// taken as shown, and reported.
+void SpinEditBox::ReadBackShownText() {
   const std::string text = edit.GetWindowText().substr(0, 100);
-  if (!AcceptsTypedText(text)) {
-    quiet = 1;
-    UpdateText();
-    return;
-  }
+  if (!AcceptsTypedText(text)) return;
   if (floatMode) {
     const float v = static_cast<float>(std::atof(text.c_str()));
     if (v == floatValue) return;
@@ -186,9 +225,78 @@ void SpinEditBox::OnEditChange() {
   UpdateText();
 }
 
+// A typed change stays as typed. A text that no number begins with, or too long, is refused;
+// one that reads as a number in range is taken at once as the value it will show.
+void SpinEditBox::OnTyped() {
+  const std::string text = edit.GetWindowText().substr(0, 100);
+  if (!AcceptsTypedText(text) || TooLong(text)) {
+    RefuseKey(text);
+    return;
+  }
+  acceptedText = text;
+  if (!typing) {
+    typing = true;
+    valueBeforeTyping = floatMode ? floatValue : static_cast<float>(intValue);
+  }
+  float v = 0.0f;
+  if (ReadsInRange(text, &v) && Take(ShownValue(v))) Report();
+}
+
+// Puts back the text from before the refused key, with the selection it replaced (or the cursor
+// where it went): what follows the cursor is the old text's end, what precedes the typed key
+// its start.
+void SpinEditBox::RefuseKey(const std::string& typed) {
+  int start = 0, cursor = 0;
+  edit.GetSel(start, cursor);
+  const std::string old = acceptedText;
+  const int size = static_cast<int>(old.size());
+  const int end = std::clamp(size - (static_cast<int>(typed.size()) - cursor), 0, size);
+  const int begin = static_cast<int>(std::mismatch(old.begin(), old.begin() + end, typed.begin(), typed.end()).first - old.begin());
+  keepingText = true;
+  edit.SetWindowText(old);
+  keepingText = false;
+  edit.SetSel(begin, end);
+}
+
+// The field's value becomes a typed one (or the one from before the typing), with the arrows
+// standing exactly at it. True when that changed the value; an integer field's first value
+// after switching from float counts as a change.
+bool SpinEditBox::Take(float value) {
+  bool changed = false;
+  if (floatMode) {
+    changed = value != floatValue;
+    floatValue = value;
+  } else {
+    const int v = static_cast<int>(value);
+    changed = v != intValue || rangeChanged;
+    intValue = v;
+    rangeChanged = 0;
+  }
+  spin.SetPos(PositionOf(value));
+  valueSet = 1;
+  offStep = 0;
+  MarkOffStep(value);
+  return changed;
+}
+
+// The typed text becomes the value it reads as, or, when it is no number in range, the value
+// from before the typing comes back; the field shows it in its format. The report comes last.
+void SpinEditBox::EndTyping() {
+  if (!typing) return;
+  float v = 0.0f;
+  const bool changed = ReadsInRange(acceptedText, &v) ? Take(ShownValue(v)) : Take(valueBeforeTyping);
+  ShowSetValue();
+  if (changed) Report();
+}
+
 // The up-down control moves by the step after this answer, from the position set here, so the
 // control is kept one step ahead of the shown value in the direction of travel.
 intptr_t SpinEditBox::OnDeltaPos(ui::NotifyUpDown* notify) {
+  // A click while typing steps from the value the typing leaves.
+  if (typing) {
+    EndTyping();
+    notify->iPos = spin.GetPos();
+  }
   const int p = notify->iPos;
   const int d = notify->iDelta;
   int q = p;
@@ -232,10 +340,22 @@ bool SpinEditBox::OnNotify(ui::NotifyHeader* header, intptr_t* result) {
   return true;
 }
 
+// The edit's changes are read as typing or as the value's own text; leaving it ends the typing.
 bool SpinEditBox::OnCommand(unsigned id, unsigned code, ui::Wnd* control) {
-  if (id != kEditId || code != ui::EN_CHANGE) return ui::Wnd::OnCommand(id, code, control);
-  OnEditChange();
+  if (id != kEditId || (code != ui::EN_CHANGE && code != ui::EN_KILLFOCUS))
+    return ui::Wnd::OnCommand(id, code, control);
+  if (code == ui::EN_CHANGE)
+    OnEditChange();
+  else
+    EndTyping();
   return true;
+}
+
+// Return and Tab in the edit end the typing; the key then goes on as it would.
+bool SpinEditBox::PreTranslateMessage(ui::Msg* msg) {
+  const bool key = msg->message == ui::WM_KEYDOWN && msg->wnd == &edit;
+  if (key && (msg->wParam == ui::VK_RETURN || msg->wParam == ui::VK_TAB)) EndTyping();
+  return false;
 }
 
 void SpinEditBox::OnPaint() {

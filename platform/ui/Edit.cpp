@@ -83,6 +83,11 @@ void Edit::OnFocusIn(int reason) {
   edit_->end(false);
 }
 
+void Edit::OnKillFocus() {
+  Notify(EN_KILLFOCUS);
+  Default();
+}
+
 void Edit::Notify(unsigned code) {
   if (!OnChildNotify(code)) NotifyParent(code);
 }
@@ -116,6 +121,17 @@ void Edit::SetSel(int start, int end) {
   const int length = static_cast<int>(edit_->text().size());
   const int last = (end < 0 || end > length) ? length : end;
   edit_->setSelection(start, last - start);
+}
+
+void Edit::GetSel(int& start, int& end) const {
+  start = end = 0;
+  if (!edit_) return;
+  if (!edit_->hasSelectedText()) {
+    start = end = edit_->cursorPosition();
+    return;
+  }
+  start = edit_->selectionStart();
+  end = edit_->selectionEnd();
 }
 
 void Edit::ReplaceSel(const std::string& text) {

@@ -7,8 +7,8 @@ class QString;
 namespace ui {
 
 // An edit control. Every change of its text, typed or set by the program, sends EN_UPDATE and
-// then EN_CHANGE synchronously: first offered to the control itself (OnChildNotify), else to
-// the parent as WM_COMMAND. Without ES_AUTOHSCROLL typing stops at the field's width.
+// then EN_CHANGE synchronously, and losing the focus sends EN_KILLFOCUS: first offered to the
+// control itself (OnChildNotify), else to the parent as WM_COMMAND. Without ES_AUTOHSCROLL typing stops at the field's width.
 // A text set by the program shows from its first character, as in a Windows edit control: the
 // cursor goes to the start, so a text wider than the field shows its sign and leading digits
 // (Qt would put the cursor at the end and show the text's end). While the field's own typed
@@ -28,11 +28,14 @@ class Edit : public Wnd {
   // are not cut.
   void LimitText(int count);
   void SetSel(int start, int end);
+  // The selection; both are the cursor's position when nothing is selected.
+  void GetSel(int& start, int& end) const;
   // Types text at the cursor as the user would (tests and keyboard handling).
   void ReplaceSel(const std::string& text);
 
   // Notifications the control handles itself; true keeps them from the parent.
   virtual bool OnChildNotify(unsigned code) { return false; }
+  void OnKillFocus() override;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;

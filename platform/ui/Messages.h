@@ -83,6 +83,7 @@ enum : unsigned { SIZE_RESTORED = 0 };
 // Notification codes carried by WM_COMMAND and WM_NOTIFY.
 enum : unsigned {
   BN_CLICKED = 0,
+  EN_KILLFOCUS = 0x0200,
   EN_CHANGE = 0x0300,
   EN_UPDATE = 0x0400,
 };

@@ -644,4 +644,44 @@ TEST_F(KorrinProgram, WithoutADeviceTheSessionRunsAndTheProgramEndsCleanly) {
   unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
 }
 
+// A number typed into a placed model's Mass field, key by key after a click into it and Ctrl+A,
+// is the model's mass as soon as it is typed; Return shows it in the field's format, and the
+// saved scene holds it. Typing reports no message and leaves the status line as it was.
+TEST_F(KorrinProgram, AMassTypedIntoThePanelIsSavedAndOpenedAgain) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  std::filesystem::create_directories(sys::HostPath("c:\\maps"));
+  Palette(14);
+  ChooseFromRealDialog("greencone.j", [] { ClickViewCentre(kTop); });
+  ASSERT_EQ(Objects("ModelObject").size(), 1u);
+  auto* cone = static_cast<ModelObject*>(Objects("ModelObject").front());
+  SpinEditBox* mass = nullptr;
+  for (int row = 0; row < thePropertyPanel.GetControlCount(); ++row) {
+    const PanelControlEntry& entry = thePropertyPanel.GetRow(row);
+    if (entry.kind == PANEL_SPINEDIT && static_cast<SpinEditBox*>(entry.control)->GetCaption() == "Mass")
+      mass = static_cast<SpinEditBox*>(entry.control);
+  }
+  ASSERT_TRUE(mass);
+  ASSERT_EQ(mass->GetText(), "100.00");
+  const std::string status = theStatusLine.GetStatusText();
+  // A click of the program's own gives no focus: the field takes it as a real click does.
+  ui_test::Click(&mass->GetEdit(), 10, 9);
+  mass->GetEdit().SetFocus();
+  Type(Qt::Key_A, Qt::NoModifier, "", true, false);
+  ui_test::TypeText(nullptr, "250");
+  EXPECT_EQ(mass->GetText(), "250");
+  EXPECT_EQ(cone->GetPhysics().GetMass(), 250.0);
+  ui_test::PressKey(nullptr, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(mass->GetText(), " 250.0");
+  EXPECT_EQ(cone->GetPhysics().GetMass(), 250.0);
+  EXPECT_EQ(theStatusLine.GetStatusText(), status);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+
+  answers = {"c:\\maps\\mass.map", "c:\\maps\\mass.map"};
+  Choose(ui::ID_FILE_SAVE);
+  Choose(ui::ID_FILE_OPEN);
+  ASSERT_EQ(Objects("ModelObject").size(), 1u);
+  EXPECT_EQ(static_cast<ModelObject*>(Objects("ModelObject").front())->GetPhysics().GetMass(), 250.0);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -23,7 +23,27 @@ class SpinEditTest : public PanelFixture {
   }
   void ClickUp() { spin->GetSpin().Step(true); }
   void ClickDown() { spin->GetSpin().Step(false); }
-  void Type(const std::string& text) { spin->GetEdit().SetWindowText(text); }
+  // Keys typed one by one into the field as the user types them, after a click into it and
+  // Ctrl+A; '<' is the left arrow key, '\b' Backspace.
+  void TypeKeys(const std::string& keys) {
+    ui_test::Click(&spin->GetEdit(), 4, 4);
+    spin->GetEdit().SetFocus();
+    ui_test::TypeChord(Qt::Key_A, "", true);
+    for (char c : keys) {
+      if (c == '<')
+        ui_test::PressKey(nullptr, Qt::Key_Left);
+      else if (c == '\b')
+        ui_test::PressKey(nullptr, Qt::Key_Backspace);
+      else
+        ui_test::TypeText(nullptr, std::string(1, c));
+    }
+  }
+  static void PressReturn() { ui_test::PressKey(nullptr, Qt::Key_Return, Qt::NoModifier, "\r"); }
+  // Typed and ended with Return.
+  void Type(const std::string& keys) {
+    TypeKeys(keys);
+    PressReturn();
+  }
   std::vector<std::string> Reports() {
     std::vector<std::string> texts;
     for (const Call& c : Calls()) texts.push_back(c.text);
@@ -106,47 +126,141 @@ TEST_F(SpinEditTest, FloatValuesShowWithDecimalsByMagnitude) {
   EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(SpinEditTest, TypedTextIsCheckedByMode) {
+// Keys typed one by one: the text stays as typed (the cursor where it was) and a key that makes
+// it no number is refused; Return shows the value taken in the display format, or the value from
+// before the typing when the text is no number in range.
+TEST_F(SpinEditTest, TypedKeysGiveTheNumberTypedOrKeepTheValue) {
   struct Case {
+    const char* field;
+    int max, steps;
     bool integer;
-    const char* typed;
-    bool accepted;
+    float start;
+    const char* keys;
+    const char* typed;  // the text before Return
+    const char* shown;  // after Return
+    float value;
   };
   const Case cases[] = {
-      {false, "3.5", true},  {false, " 4", true},  {false, "1.2.3", false}, {false, "-1", false},
-      {false, "2e1", false}, {true, "42", true},   {true, "4.2", false},    {true, " 7", false},
-      {true, "-3", false},
+      {"Mass", 10000, 1000, false, 100, "250", "250", " 250.0", 250},
+      {"LDCoeff", 100, 100, false, 1, "2.5", "2.5", " 2.500", 2.5f},
+      {"COEF", 1, 100, false, 1, "0.25", "0.25", " 0.250", 0.25f},
+      {"Mass", 10000, 1000, false, 100, "20000", "20000", "100.00", 100},
+      {"LDCoeff", 100, 100, false, 1, "1a", "1", " 1.000", 1},
+      {"Green", 255, 255, true, 4, "12", "12", "12", 12},
+      {"Mass", 10000, 1000, false, 100, "10000.0", "10000.0", "10000.0", 10000},
+      // More decimals than shown: the eighth character is refused, the value is the one shown.
+      {"Mass", 10000, 1000, false, 100, "1234.567", "1234.56", "1234.6", 1234.6f},
+      // The cursor stays where it is: a key typed after moving it left goes there.
+      {"Mass", 10000, 1000, false, 100, "25<a1", "215", " 215.0", 215},
+      {"LDCoeff", 100, 100, false, 1, "1.2.3", "1.23", " 1.230", 1.23f},
+      {"LDCoeff", 100, 100, false, 1, "-1", "1", " 1.000", 1},
+      {"LDCoeff", 100, 100, false, 1, "2e1", "21", " 21.00", 21},
+      {"LDCoeff", 100, 100, false, 1, " 4", " 4", " 4.000", 4},
+      {"LDCoeff", 100, 100, false, 3, "\b", "", " 3.000", 3},
+      {"LDCoeff", 100, 100, false, 3, ".", ".", " 3.000", 3},
+      {"Green", 255, 255, true, 4, "4.2", "42", "42", 42},
+      {"Green", 255, 255, true, 4, "-3", "3", "3", 3},
+      {"Green", 255, 255, true, 4, "256", "256", "4", 4},
   };
   for (const Case& c : cases) {
-    spin->SetRange(0, 100, 100, c.integer);
-    spin->SetValue(1.0f);
-    Calls().clear();
-    Type(c.typed);
-    EXPECT_EQ(!Calls().empty(), c.accepted) << c.typed;
-    if (!c.accepted) {
-      EXPECT_EQ(spin->GetText(), c.integer ? "1" : " 1.000") << c.typed;
-    }
+    SCOPED_TRACE(std::string(c.field) + " typed " + c.keys);
+    panel.SetSpinRange(row, c.max, 0, c.steps, c.integer);
+    panel.SetControlValue(row, c.start);
+    TypeKeys(c.keys);
+    EXPECT_EQ(spin->GetText(), c.typed);
+    PressReturn();
+    EXPECT_EQ(spin->GetText(), c.shown);
+    EXPECT_FLOAT_EQ(c.integer ? float(spin->GetIntValue()) : spin->GetFloatValue(), c.value);
   }
-  // A typed value outside the range keeps the old one.
-  spin->SetRange(0, 10, 100, false);
-  spin->SetValue(3.0f);
+}
+
+// Each text that reads as a number in range is taken and reported as it is typed, so the row's
+// object holds the typed number before the typing ends; a text out of range is not taken, and
+// Return gives back the value from before the typing.
+TEST_F(SpinEditTest, TypedValuesAreReportedOnTheWayAndADroppedOneReportsTheOldValue) {
+  panel.SetSpinRange(row, 10000, 0, 1000, false);
+  panel.SetControlValue(row, 100.0f);
+  TypeKeys("250");
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"   2.0000", "  25.0000", " 250.0000"}));
+  PressReturn();
+  EXPECT_EQ(Reports().size(), 3u);  // the value shown is the one taken: nothing more to report
   Calls().clear();
-  Type("12");
-  EXPECT_EQ(spin->GetFloatValue(), 3.0f);
+  TypeKeys("20000");
+  PressReturn();
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"   2.0000", "  20.0000", " 200.0000", "2000.0000", " 250.0000"}));
+  EXPECT_EQ(spin->GetText(), " 250.0");
+  // Return with nothing typed reports nothing.
+  Calls().clear();
+  spin->GetEdit().SetFocus();
+  PressReturn();
+  EXPECT_TRUE(Calls().empty());
+}
+
+// Tab, the focus leaving the field and an arrow click end the typing as Return does, and the
+// arrows go on from the value taken.
+TEST_F(SpinEditTest, TheTypingEndsOnTabOrLeavingAndTheArrowsStepFromTheTypedValue) {
+  const int other = Add(PANEL_SPINEDIT);
+  panel.SetSpinRange(row, 10000, 0, 1000, false);
+  panel.SetControlValue(row, 100.0f);
+  TypeKeys("250");
+  ui_test::PressKey(nullptr, Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(spin->GetText(), " 250.0");
+  ClickUp();
+  EXPECT_EQ(spin->GetText(), " 260.0");
+  ClickDown();
+  ClickDown();
+  EXPECT_EQ(spin->GetText(), " 240.0");
+
+  panel.SetSpinRange(row, 100, 0, 100, false);
+  panel.SetControlValue(row, 1.0f);
+  TypeKeys("2.5");
+  static_cast<SpinEditBox*>(panel.GetRow(other).control)->GetEdit().SetFocus();
+  EXPECT_EQ(spin->GetText(), " 2.500");
+  ClickDown();  // from between two steps down to the step below
+  EXPECT_EQ(spin->GetText(), " 2.000");
+
+  // A click while typing: from the typed value, or from the old one when the text is out of range.
+  TypeKeys("25");
+  ClickUp();
+  EXPECT_EQ(spin->GetText(), " 26.00");
+  EXPECT_EQ(Reports().back(), "  26.0000");
+  TypeKeys("250");
+  ClickDown();
+  EXPECT_EQ(spin->GetText(), " 25.00");
+  EXPECT_EQ(spin->GetFloatValue(), 25.0f);
+}
+
+// A value the program sets while the user types replaces the typed text.
+TEST_F(SpinEditTest, AValueSetWhileTypingShowsAndEndsTheTyping) {
+  panel.SetSpinRange(row, 100, 0, 100, false);
+  TypeKeys("7");
+  panel.SetControlValue(row, 3.0f);
   EXPECT_EQ(spin->GetText(), " 3.000");
+  Calls().clear();
+  PressReturn();
+  EXPECT_EQ(spin->GetFloatValue(), 3.0f);
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(SpinEditTest, SwitchingToIntegerAcceptsTheFloatTextOnceAndReportsIt) {
   panel.SetControlValue(row, 4.0f);
   panel.SetSpinRange(row, 255, 0, 255, true);
   EXPECT_EQ(spin->GetText(), " 4.000");  // untouched by the range change
-  Type(" 4.000");
+  // The first change takes a blank and reports the value, though it is unchanged...
+  Type(" 4");
   EXPECT_EQ(Reports(), (std::vector<std::string>{"4"}));
   EXPECT_EQ(spin->GetText(), "4");
+  // ... later ones refuse blanks and points: the selection they would replace stays.
   Calls().clear();
-  Type("4.0");  // refused now
-  EXPECT_TRUE(Calls().empty());
+  TypeKeys(" ");
   EXPECT_EQ(spin->GetText(), "4");
+  int start = -1, end = -1;
+  spin->GetEdit().GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 1);
+  TypeKeys("4.0");
+  EXPECT_EQ(spin->GetText(), "40");
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"40"}));
 }
 
 TEST_F(SpinEditTest, ClicksAfterTypingNeverLeaveTheRange) {

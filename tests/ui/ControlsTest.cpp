@@ -75,6 +75,29 @@ TEST_F(ControlsTest, EditNotifiesUpdateThenChangeForProgramAndTypedText) {
   EXPECT_EQ(parent.commands[1].text, "abcd");
 }
 
+// The selection reads back as set (the cursor twice without one), and the focus leaving the
+// edit tells the parent with EN_KILLFOCUS.
+TEST_F(ControlsTest, EditTellsItsSelectionAndWhenItLosesTheFocus) {
+  Edit edit, other;
+  ASSERT_TRUE(edit.Create("12345", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, Rect(0, 0, 100, 20), &parent, 102));
+  ASSERT_TRUE(other.Create("", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, Rect(0, 40, 100, 60), &parent, 103));
+  edit.SetFocus();
+  int start = -1, end = -1;
+  edit.SetSel(1, 3);
+  edit.GetSel(start, end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
+  edit.SetSel(-1, -1);
+  ui_test::PressKey(&edit, Qt::Key_Home);
+  ui_test::PressKey(&edit, Qt::Key_Right);
+  edit.GetSel(start, end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 1));
+  parent.commands.clear();
+  other.SetFocus();
+  ASSERT_EQ(parent.commands.size(), 1u);
+  EXPECT_EQ(parent.commands[0].id, 102u);
+  EXPECT_EQ(parent.commands[0].code, unsigned(EN_KILLFOCUS));
+}
+
 TEST_F(ControlsTest, EditWithoutAutoScrollStopsTypingAtItsWidthAndKeepsItsLimit) {
   Edit edit;
   ASSERT_TRUE(edit.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 30, 20), &parent, 1));
