@@ -30,7 +30,8 @@ std::vector<BaseObject*> ObjectsOfType(std::string_view type) {
 }  // namespace
 
 void LightMapGenerator::Generate() {
-  if (theTextureManager) theTextureManager->ReleaseLightmaps();
+  // The last compile's light maps stay: its faces name them.
+  if (theTextureManager) theTextureManager->ReleaseUnkeptLightmaps();
   theBspCompiler.BeginBake();
   const std::vector<BaseObject*> lights = ObjectsOfType("Light Object");
   for (BaseObject* brush : ObjectsOfType("CSGObject")) LightBrush(static_cast<CSGObject*>(brush), lights);

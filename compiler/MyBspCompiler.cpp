@@ -65,8 +65,10 @@ void MyBspCompiler::Compile() {
   AllocateArrays();
   BspFace* head = GatherFaces();
   if (!head) {
-    // No tree: line of sight answers true, the preview draws nothing, export refuses.
+    // No tree: line of sight answers true, the preview draws nothing, export refuses; and no
+    // face keeps a light map, so key C starts them afresh.
     FreeArrays();
+    if (theTextureManager) theTextureManager->ReleaseLightmaps();
     sys::MessageBox("There is nothing to compile: no committed brush has a polygon.");
     return;
   }
@@ -228,6 +230,8 @@ void MyBspCompiler::ComputeLighting() {
       if (IsType(object, "ModelObject")) LightModel(static_cast<ModelObject*>(object), lights);
     }
   }
+  // The faces name these light maps until the next compile: key C makes its own after them.
+  if (theTextureManager) theTextureManager->KeepLightmaps();
 }
 
 void MyBspCompiler::CollectLeafLights(int32_t leaf, std::vector<BaseObject*>& lights) const {

@@ -373,8 +373,15 @@ gfx::Texture* TextureManager::GetLightmapTexture(int index) {
 }
 
 void TextureManager::ReleaseLightmaps() {
-  for (int i = 0; i < kMaxLightmaps; ++i) ReleaseSlot(kTextureSlots + i);
-  lightmapCount_ = 0;
+  keptLightmaps_ = 0;
+  ReleaseLightmapsFrom(0);
+}
+
+void TextureManager::ReleaseUnkeptLightmaps() { ReleaseLightmapsFrom(keptLightmaps_); }
+
+void TextureManager::ReleaseLightmapsFrom(int first) {
+  for (int i = first; i < kMaxLightmaps; ++i) ReleaseSlot(kTextureSlots + i);
+  lightmapCount_ = first;
 }
 
 void TextureManager::SaveLightmaps() {

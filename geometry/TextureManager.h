@@ -86,7 +86,14 @@ class TextureManager : public TextureSource {
   int CreateLightmap();
   bool GetLightmap(int index, gfx::Texture** texture, int* width, int* height);
   gfx::Texture* GetLightmapTexture(int index);
+  // Releases every light map, the kept ones too.
   void ReleaseLightmaps();
+  // Keeps the light maps made so far: ReleaseUnkeptLightmaps leaves them, so the light maps
+  // made after it follow them and never take their indices. A compile keeps its faces' maps.
+  void KeepLightmaps() { keptLightmaps_ = lightmapCount_; }
+  // Releases the light maps made after the kept ones.
+  void ReleaseUnkeptLightmaps();
+  int GetKeptLightmapCount() const { return keptLightmaps_; }
   void SaveLightmaps();
   virtual void LoadLightmaps();
   int GetLightmapCount() const { return lightmapCount_; }
@@ -125,6 +132,8 @@ class TextureManager : public TextureSource {
   // Releases the slot's texture and empties its name and path.
   void ForgetSlot(int slot);
   bool LoadLightmapRecords(const std::vector<uint8_t>& bytes);
+  // Releases light maps first and after; first becomes the count.
+  void ReleaseLightmapsFrom(int first);
   bool CreatePreviewQuad();
 
   int listId_;
@@ -138,6 +147,7 @@ class TextureManager : public TextureSource {
   gfx::Device* device_ = nullptr;
   TextureSlot slots_[kTextureSlots + kMaxLightmaps];
   int lightmapCount_ = 0;
+  int keptLightmaps_ = 0;  // never more than lightmapCount_
   int textureCount_ = 1;
   int selected_ = 0;
   std::vector<std::string> rows_;

@@ -382,6 +382,30 @@ TEST_F(CompileDriver, FacesBeyondTheHundredthLightMapKeepNone) {
   EXPECT_TRUE(boxes.texts().empty());
 }
 
+// Key C keeps the compile's light maps, also when they fill the table; a compile that finds
+// nothing to compile leaves no face and so keeps none.
+TEST_F(CompileDriver, KeyCKeepsTheLightMapsOfTheCompiledMapOnly) {
+  SceneBuilder rooms;
+  for (int r = 0; r < 17; ++r) rooms.AddRoom({float(-90 + 10 * r), 0, 0}, {float(-85 + 10 * r), 5, 5});
+  CSGObject* compiled = AddBrush(rooms);
+  theBspCompiler.Compile();
+  std::vector<gfx::Texture*> maps;
+  for (int i = 0; i < TextureManager::kMaxLightmaps; ++i) maps.push_back(textures.GetLightmapTexture(i));
+  theLightMapGenerator.Generate();
+  for (int i = 0; i < TextureManager::kMaxLightmaps; ++i) EXPECT_EQ(textures.GetLightmapTexture(i), maps[size_t(i)]);
+  for (const BrushPolygon& polygon : compiled->Brush().worldPolygons) EXPECT_EQ(polygon.lightmapIndex, -1);
+  EXPECT_TRUE(boxes.texts().empty());
+
+  theOctTree.RemoveObject(compiled);
+  delete compiled;
+  CSGObject* tool = AddBrush(CubeRoom(), false);
+  theBspCompiler.Compile();
+  EXPECT_EQ(textures.GetLightmapCount(), 0);
+  theLightMapGenerator.Generate();
+  int index = 0;
+  for (const BrushPolygon& polygon : tool->Brush().worldPolygons) EXPECT_EQ(polygon.lightmapIndex, index++);
+}
+
 TEST_F(CompileWithoutDevice, PaintsDuringTheCompileDrawNothing) {
   class PaintingRecorder : public sys::MessageBoxHandler {
    public:

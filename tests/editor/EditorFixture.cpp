@@ -26,6 +26,9 @@ void EditorFixture::TearDown() {
   theInterface.ClearSelection();
   if (theInterface.IsMaximised()) theInterface.Maximise(false);
   theInterface.Release();
+  // The next test's views start by drawing the scene, as a started program's do, even when
+  // these were left showing the compiled map.
+  theVTManager.skipFill = false;
   theInterface.SetActiveView(0);
   client.DestroyWindow();
   SceneFixture::TearDown();

@@ -10,6 +10,7 @@
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
 
+#include "compiler/MyBspCompiler.h"
 #include "editor/Interface.h"
 #include "editor/KorrinApp.h"
 #include "editor/R3DWindow.h"
@@ -22,6 +23,7 @@
 #include "geometry/TextureManager.h"
 #include "platform/sys/Paths.h"
 #include "scene/BaseObject.h"
+#include "scene/CSGObject.h"
 #include "scene/ModelObject.h"
 #include "tests/editor/ShellFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -625,6 +627,127 @@ TEST_F(KorrinProgram, APhysicsModelThatFailsToLoadLeavesTheOneThereWas) {
   Choose(ui::ID_FILE_OPEN);
   EXPECT_EQ(physicsBlock(), block);
   EXPECT_EQ(boxes.texts().size(), 1u);
+}
+
+// Key C bakes light maps for the brushes without compiling; it never touches what the last
+// compile made. The compiled map's faces keep naming the compile's light maps, so the preview
+// and an export after C are those of the compile, with C's maps after the compile's.
+class KorrinLightMaps : public KorrinProgram {
+ protected:
+  static constexpr const char* kMapFile = "c:\\Pelloq\\Dravik\\BSPMap.bsp";
+  static constexpr size_t kRecordBytes = 6 + 16 * 16 * 4;
+
+  struct Exported {
+    std::vector<uint8_t> map, lightmaps;
+  };
+
+  // The editor as it starts: no compiled map, no light maps, and the texture table made on this
+  // program's device (earlier tests' programs leave theirs); then the sample opened.
+  void OpenSampleInAFreshEditor() {
+    theBspCompiler.FreeVisData();
+    theBspCompiler.FreeArrays();
+    theInterface.GetTextureManager()->ReleaseAll();
+    theInterface.GetTextureManager()->ScanFolder();
+    answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
+    Choose(ui::ID_FILE_OPEN);
+    ASSERT_EQ(Objects("CSGObject").size(), 1u);
+  }
+
+  // File > Export All, and the two files it wrote (the files before it are removed first).
+  static Exported ExportAll() {
+    std::filesystem::remove(sys::HostPath(kMapFile));
+    std::filesystem::remove(sys::HostPath(TextureManager::kLightmapFile));
+    Choose(CChildView::kExportAllId);
+    return {ReadFile(kMapFile), ReadFile(TextureManager::kLightmapFile)};
+  }
+
+  static size_t LightmapCount(const std::vector<uint8_t>& file) {
+    return file.size() < 2 ? 0 : size_t(file[0] | file[1] << 8);
+  }
+  // The records of the first `count` light maps of a light-map file.
+  static std::vector<uint8_t> FirstRecords(const std::vector<uint8_t>& file, size_t count) {
+    const size_t end = std::min(file.size(), 2 + count * kRecordBytes);
+    return std::vector<uint8_t>(file.begin() + std::min<size_t>(2, end), file.begin() + end);
+  }
+  // The light-map index of the sample rooms' first polygon (set by key C).
+  static int FirstPolygonLightmap() {
+    const auto* rooms = static_cast<CSGObject*>(Objects("CSGObject").front());
+    return rooms->Brush().worldPolygons.front().lightmapIndex;
+  }
+  // The four views' pictures of the compiled map: D on, the pictures, D off.
+  static std::vector<std::vector<uint32_t>> PreviewPictures() {
+    Key(Qt::Key_D, "d");
+    const std::vector<std::vector<uint32_t>> pictures = Pictures();
+    Key(Qt::Key_D, "d");
+    return pictures;
+  }
+};
+
+TEST_F(KorrinLightMaps, KeyCAfterACompileKeepsTheCompiledMapAndItsLightMaps) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  OpenSampleInAFreshEditor();
+  if (HasFatalFailure()) return;
+  ClickViewCentre(kPerspective);
+  Key(Qt::Key_P, "p");
+  Key(Qt::Key_D, "d");
+  const std::vector<std::vector<uint32_t>> preview = Pictures();
+  const Exported compiled = ExportAll();
+  const size_t count = LightmapCount(compiled.lightmaps);
+  ASSERT_GT(count, 0u);
+  ASSERT_EQ(compiled.lightmaps.size(), 2 + count * kRecordBytes);
+
+  // C draws every view again, with the compiled map as it was.
+  Key(Qt::Key_C, "c");
+  EXPECT_TRUE(Pictures() == preview);
+  SaveView(kPerspective, "preview-after-c.png");
+  Key(Qt::Key_D, "d");
+  const Exported afterC = ExportAll();
+  EXPECT_TRUE(afterC.map == compiled.map);
+  EXPECT_GT(LightmapCount(afterC.lightmaps), count);
+  EXPECT_TRUE(FirstRecords(afterC.lightmaps, count) == FirstRecords(compiled.lightmaps, count));
+  EXPECT_EQ(FirstPolygonLightmap(), int(count));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+}
+
+// Whatever came before, the exported pair and the preview are what a compile alone gives: the
+// same map, the compile's light maps under the same indices, C's own maps after them.
+TEST_F(KorrinLightMaps, EveryOrderOfCompileAndKeyCExportsTheCompiledMapsOwnLightMaps) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  const struct {
+    const char* keys;
+    bool endsWithC;
+  } orders[] = {{"p", false}, {"pc", true}, {"cp", false}, {"pcc", true}, {"pcp", false}};
+  Exported compileAlone, compileThenC;
+  std::vector<std::vector<uint32_t>> preview;
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.keys);
+    OpenSampleInAFreshEditor();
+    if (HasFatalFailure()) return;
+    for (const char* key = order.keys; *key; ++key) {
+      Key(*key == 'p' ? Qt::Key_P : Qt::Key_C, *key == 'p' ? "p" : "c");
+    }
+    const Exported exported = ExportAll();
+    const std::vector<std::vector<uint32_t>> pictures = PreviewPictures();
+    if (compileAlone.map.empty()) {
+      compileAlone = exported;
+      preview = pictures;
+      ASSERT_GT(LightmapCount(exported.lightmaps), 0u);
+    }
+    const size_t count = LightmapCount(compileAlone.lightmaps);
+    EXPECT_TRUE(exported.map == compileAlone.map);
+    EXPECT_TRUE(FirstRecords(exported.lightmaps, count) == FirstRecords(compileAlone.lightmaps, count));
+    EXPECT_TRUE(pictures == preview);
+    EXPECT_EQ(theInterface.GetTextureManager()->GetKeptLightmapCount(), int(count));
+    if (!order.endsWithC) {
+      // A compile starts every light map afresh.
+      EXPECT_TRUE(exported.lightmaps == compileAlone.lightmaps);
+      continue;
+    }
+    // C's maps follow the compile's; a second C replaces only C's own.
+    EXPECT_EQ(FirstPolygonLightmap(), int(count));
+    if (compileThenC.map.empty()) compileThenC = exported;
+    EXPECT_TRUE(exported.lightmaps == compileThenC.lightmaps);
+  }
 }
 
 // Without a device the same session shows nothing about it and ends cleanly.

@@ -109,6 +109,34 @@ TEST_F(TextureManagerDeviceTest, AtMostHundredLightmaps) {
   EXPECT_EQ(nullptr, manager.GetLightmapTexture(0));
 }
 
+// Kept light maps survive ReleaseUnkeptLightmaps alone; a full release or a load drops the
+// mark with them, so no later release leaves indices without maps.
+TEST_F(TextureManagerDeviceTest, KeptLightmapsStayUntilEveryMapIsReleased) {
+  for (int i = 0; i < 3; ++i) manager.CreateLightmap();
+  manager.KeepLightmaps();
+  gfx::Texture* kept = manager.GetLightmapTexture(2);
+  manager.CreateLightmap();
+  manager.ReleaseUnkeptLightmaps();
+  EXPECT_EQ(3, manager.GetLightmapCount());
+  EXPECT_EQ(kept, manager.GetLightmapTexture(2));
+  EXPECT_EQ(3, manager.CreateLightmap());
+
+  for (const bool load : {false, true}) {
+    manager.KeepLightmaps();
+    if (load) {
+      testing_support::WriteBytes(kSaved, LightmapFile(2, 2));
+      manager.LoadLightmaps();
+    } else {
+      manager.ReleaseLightmaps();
+    }
+    EXPECT_EQ(0, manager.GetKeptLightmapCount()) << load;
+    manager.ReleaseUnkeptLightmaps();
+    EXPECT_EQ(0, manager.GetLightmapCount()) << load;
+    EXPECT_EQ(nullptr, manager.GetLightmapTexture(0)) << load;
+  }
+  EXPECT_TRUE(boxes.texts().empty());
+}
+
 TEST_F(TextureManagerDeviceTest, TwentyLightmapsRoundTripByteForByte) {
   manager.SaveLightmaps();
   EXPECT_EQ(std::string("\0\0", 2), ReadHostFile(folder / "LMTextures.tex"));
