@@ -767,6 +767,7 @@ class DrawnAlike : public KorrinProgram, public testing::WithParamInterface<Draw
  public:
   using KorrinProgram::Key;
   using KorrinProgram::Objects;
+  using KorrinProgram::PanelButton;
   using KorrinProgram::Pictures;
 
   // The model placed with the object tool at pixels (dx, dy) from the top view's centre; then
@@ -792,6 +793,28 @@ class DrawnAlike : public KorrinProgram, public testing::WithParamInterface<Draw
     Key(Qt::Key_Escape, "");
     EXPECT_FALSE(theInterface.GetView(kTop)->IsGizmoShown());
   }
+  // The pixels of each view within the screen box of the cone's corners, two pixels wider.
+  std::vector<std::vector<uint32_t>> AroundCone() {
+    std::vector<std::vector<uint32_t>> crops;
+    const Vector3 low = cone->GetAABB()->GetMin(), high = cone->GetAABB()->GetMax();
+    for (int i = 0; i < Interface::kViews; ++i) {
+      R3DWindow* view = theInterface.GetView(i);
+      uint32_t width = 0, height = 0;
+      const std::vector<uint32_t> pixels = view->GetPresentedImage(width, height);
+      int left = int(width), top = int(height), right = 0, bottom = 0;
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 s = view->ProjectToScreen(Vector3(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                                        corner & 4 ? high.z : low.z));
+        left = std::min(left, int(s.x) - 2), right = std::max(right, int(s.x) + 2);
+        top = std::min(top, int(s.y) - 2), bottom = std::max(bottom, int(s.y) + 2);
+      }
+      crops.emplace_back();
+      for (int y = std::max(top, 0); y <= bottom && y < int(height); ++y)
+        for (int x = std::max(left, 0); x <= right && x < int(width); ++x)
+          crops.back().push_back(pixels[size_t(y) * width + x]);
+    }
+    return crops;
+  }
   // An 8 x 8 checkerboard in the textures folder, taken into the texture table and chosen
   // for the texture window's preview, which magnifies it.
   static void ChooseCheckerTexture() {
@@ -814,6 +837,7 @@ class DrawnAlike : public KorrinProgram, public testing::WithParamInterface<Draw
   std::vector<std::vector<uint32_t>> Views() { return Pictures(); }
 
   BaseObject* cone = nullptr;
+  BaseObject* other = nullptr;
 };
 
 const DrawnAlikeCase kDrawnAlikeCases[] = {
@@ -830,6 +854,23 @@ const DrawnAlikeCase kDrawnAlikeCases[] = {
        DrawnAlike::ChooseCheckerTexture();
      },
      [](DrawnAlike& t) { return t.TexturePreview(); }, [](DrawnAlike& t) { t.ShowAndHideGizmo(); }},
+    // A physics proxy drawn before the cone (the octree gives the cube at the world's centre
+    // first) leaves lighting and the ambient colour as it found them: with the headlight on,
+    // the cone keeps its highlight.
+    {"AConeAfterAPhysicsProxy",
+     [](DrawnAlike& t) {
+       DrawnAlike::Key(Qt::Key_L, "l", true);
+       t.other = t.Place("c:\\Pelloq\\Dravik\\models\\cube.j");
+       t.PlaceCone(110, 90);
+       EXPECT_EQ(DrawnAlike::Objects("ModelObject").front(), t.other) << "the cube is not drawn first";
+     },
+     [](DrawnAlike& t) { return t.AroundCone(); },
+     [](DrawnAlike& t) {
+       DrawnAlike::Select(t.other);
+       DrawnAlike::PanelButton("Reset Physics Model");
+       DrawnAlike::PanelButton("Render Physics Model");
+       DrawnAlike::Key(Qt::Key_Escape, "");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(FreshEditor, DrawnAlike, testing::ValuesIn(kDrawnAlikeCases),
