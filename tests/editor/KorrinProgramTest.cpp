@@ -27,6 +27,7 @@
 #include "scene/CSGObject.h"
 #include "scene/ModelObject.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/scene/ModelFixture.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/ImageWriter.h"
 
@@ -870,6 +871,21 @@ const DrawnAlikeCase kDrawnAlikeCases[] = {
        DrawnAlike::PanelButton("Reset Physics Model");
        DrawnAlike::PanelButton("Render Physics Model");
        DrawnAlike::Key(Qt::Key_Escape, "");
+     }},
+    // A model whose mesh moves by a matrix per frame (here far out of every view), drawn
+    // before the cone, gives the world transform back: the cone stays where it stands.
+    {"AConeAfterAModelWithMatrixFrames", [](DrawnAlike& t) { t.PlaceCone(110, 90); },
+     [](DrawnAlike& t) { return t.Views(); },
+     [](DrawnAlike& t) {
+       t.Place(model_fixture::WriteText("faraway.j",
+                                        "Tindercap 0.01\n"
+                                        "Faraway {\n"
+                                        "  KeyFrame { NumFrames 1 Geometry { 4; 0,0,0; 4,0,0; 0,4,0; 0,0,4; 4; 0,1,2; "
+                                        "0,1,3; 0,2,3; 1,2,3; } }\n"
+                                        "  TMMatrices { 1,0,0; 0,1,0; 0,0,1; 100000,0,0;  1,0,0; 0,1,0; 0,0,1; "
+                                        "100000,0,0; }\n"
+                                        "}\n"));
+       EXPECT_NE(DrawnAlike::Objects("ModelObject").front(), t.cone) << "the cone is drawn first";
      }},
 };
 
