@@ -8,6 +8,7 @@
 
 #include "compiler/MyBspCompiler.h"
 #include "editor/Interface.h"
+#include "geometry/FrameStates.h"
 #include "geometry/OverlayFont.h"
 #include "editor/ScreenCoordinate.h"
 #include "geometry/TextureFont.h"
@@ -194,8 +195,7 @@ void R3DWindow::DrawScene() {
   device->SetTransform(gfx::TS_VIEW, &viewMatrix);
   device->SetTransform(gfx::TS_PROJECTION, &projMatrix);
   ground.SetFrameStates();
-  device->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_LINEAR);
-  device->SetTextureStageState(0, gfx::TSS_MIPFILTER, gfx::TEXF_LINEAR);
+  FrameStates::SetLinearFilters(device);
   SetupLights();
   device->SetTransform(gfx::TS_WORLD, &identity);
   DrawOctTreeLines();

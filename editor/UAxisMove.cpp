@@ -143,8 +143,11 @@ void UAxisMove::DrawCone(Model& cone, ui::Point end, uint32_t axisColour, const 
                    axisColour, label, 0);
 }
 
+// Unculled, whatever the scene's drawing left: the plane quad shows whichever way round its
+// corners come on the screen, and the cones are drawn alike over the scene and the compiled map.
 void UAxisMove::Render() {
   if (!device || !lineBuffer.IsCreated()) return;
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
   device->SetRenderState(gfx::RS_LIGHTING, 0);
   device->SetTexture(0, nullptr);
   lineBuffer.Draw(gfx::PT_LINELIST, kSegments);

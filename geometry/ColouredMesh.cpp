@@ -25,6 +25,11 @@ void ColouredMesh::DrawSolidAndWire(gfx::Device* device, const std::vector<Verte
     device->DrawIndexedPrimitiveUP(gfx::PT_TRIANGLELIST, 0, static_cast<uint32_t>(vertices.size()), triangles,
                                    indices.data(), gfx::FMT_INDEX16, vertices.data(), sizeof(Vertex));
   };
+  // What the drawing after relies on is put back as it was found.
+  uint32_t lighting = 0, ambient = 0, cull = 0;
+  device->GetRenderState(gfx::RS_LIGHTING, &lighting);
+  device->GetRenderState(gfx::RS_AMBIENT, &ambient);
+  device->GetRenderState(gfx::RS_CULLMODE, &cull);
   device->SetTexture(0, nullptr);
   device->SetRenderState(gfx::RS_LIGHTING, 0);
   device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
@@ -35,6 +40,8 @@ void ColouredMesh::DrawSolidAndWire(gfx::Device* device, const std::vector<Verte
   device->SetRenderState(gfx::RS_AMBIENT, 0);
   device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_WIREFRAME);
   draw();
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  device->SetRenderState(gfx::RS_LIGHTING, lighting);
+  device->SetRenderState(gfx::RS_AMBIENT, ambient);
+  device->SetRenderState(gfx::RS_CULLMODE, cull);
   device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
 }

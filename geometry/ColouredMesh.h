@@ -24,8 +24,8 @@ class ColouredMesh {
   // kept), and boxes them. `world` and `drawn` hold one entry per point.
   static void Transform(const std::vector<Vector3>& local, const Matrix& m, std::vector<Vector3>& world,
                         std::vector<Vertex>& drawn, AABB& box);
-  // The triangles filled, then a lit wire frame over them; afterwards lighting is off and
-  // the fill solid again.
+  // The triangles filled, then a lit wire frame over them; afterwards lighting, the ambient
+  // colour and the cull mode are as they were found and the fill is solid again.
   static void DrawSolidAndWire(gfx::Device* device, const std::vector<Vertex>& vertices,
                                const std::vector<uint16_t>& indices);
 };

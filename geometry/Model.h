@@ -93,7 +93,8 @@ class Model {
   std::vector<uint32_t> LoadedColours() const;
 
   // Draws every mesh: in screen space once a billboard was built, else in the world with
-  // each matrix-animated mesh under its matrix of the current frame. Nothing unless loaded.
+  // each matrix-animated mesh under its matrix of the current frame (the world transform is
+  // then put back as it was found). Nothing unless loaded.
   void Render(gfx::Device* device);
   // Fills the screen-space buffer with the vertices transformed by m (no division by w),
   // moved by (x0, y0), with depths spread over 0 .. 1 (nearest 1).

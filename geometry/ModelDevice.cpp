@@ -125,14 +125,21 @@ void Model::Render(gfx::Device* device) {
     device->SetStreamSource(0, vb, sizeof(ModelVertex));
     device->SetVertexShader(ModelVertex::kFormat);
     device->SetIndices(ib, 0);
+    // A matrix mesh's transform holds for the meshes after it; whatever is drawn after the
+    // model gets the world transform back as it was found.
+    gfx::Matrix found;
+    device->GetTransform(gfx::TS_WORLD, &found);
+    bool moved = false;
     for (int m = 0; m <= lastMesh; ++m) {
       if (meshType[m] == kMatrixFrames && !tm[m].empty()) {
         const size_t frame = std::min<size_t>(currentFrame, tm[m].size() - 1);
         const gfx::Matrix world = tm[m][frame].ToDevice();
         device->SetTransform(gfx::TS_WORLD, &world);
+        moved = true;
       }
       draw(m);
     }
+    if (moved) device->SetTransform(gfx::TS_WORLD, &found);
   }
   device->SetTexture(0, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "geometry/FileBytes.h"
+#include "geometry/FrameStates.h"
 #include "geometry/ScreenVertex.h"
 #include "geometry/TextTokenizer.h"
 #include "geometry/TexturePreview.h"
@@ -199,10 +200,9 @@ void TextureManager::RenderPreview() {
   if (depth) depth->Release();
   device_->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFFC0C0C0, 1.0f, 0);
   if (gfx::Succeeded(device_->BeginScene())) {
-    device_->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
-    device_->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-    device_->SetRenderState(gfx::RS_LIGHTING, 0);
-    device_->SetRenderState(gfx::RS_DITHERENABLE, 1);
+    // Filtered as the views filter their textures, whatever the last draw on the device left.
+    FrameStates::Set(device_);
+    FrameStates::SetLinearFilters(device_);
     device_->SetTexture(0, GetTexture(selected_));
     device_->SetVertexShader(ScreenVertex::kFormat);
     device_->SetStreamSource(0, previewVB_, sizeof(ScreenVertex));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "geometry/FrameStates.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/VertexBuffer.h"
@@ -53,13 +54,8 @@ bool ViewGround::Create(gfx::Device* onDevice, const char* texturePath, float ha
 
 void ViewGround::SetFrameStates() {
   if (!device) return;
+  FrameStates::Set(device);
   device->SetTexture(0, texture);
-  device->SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
-  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetRenderState(gfx::RS_DITHERENABLE, 1);
-  device->SetRenderState(gfx::RS_SHADEMODE, gfx::SHADE_GOURAUD);
-  device->SetRenderState(gfx::RS_ZENABLE, gfx::ZB_TRUE);
 }
 
 void ViewGround::Draw() {

@@ -20,8 +20,7 @@ class ViewGround {
   // `half` at height y. False after "CriticalFailure 1" (no buffer) or "CriticalFailure 2"
   // (a refused lock).
   bool Create(gfx::Device* device, const char* texturePath, float half, float y);
-  // The states a view's frame starts from: the ground texture on stage 0, solid, unculled,
-  // unlit, dithered, Gouraud-shaded and depth-tested.
+  // The states a view's frame starts from (FrameStates), with the ground texture on stage 0.
   void SetFrameStates();
   // Unlit and unculled, the square with its texture; then lighting on and no texture.
   void Draw();

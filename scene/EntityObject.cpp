@@ -46,6 +46,8 @@ void EntityObject::SetModelPath(const char* path) {
 void EntityObject::Render(void** vertexCursor, int* triangleCount) {
   gfx::Device* device = Services::Get().GetDevice();
   if (!device) return;
+  // Both sides, as in the scene, also where the compiled map's faces left back faces culled.
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
   device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_SELECTARG1);
   if (selected) ModelBuffers::SetColourStage(device, gfx::TOP_BLENDDIFFUSEALPHA);
   Model::Render(device);

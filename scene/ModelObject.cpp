@@ -360,6 +360,8 @@ void ModelObject::Render(void** vertexCursor, int* triangleCount) {
   }
   gfx::Device* device = Services::Get().GetDevice();
   if (!device) return;
+  // Both sides, as in the scene, also where the compiled map's faces left back faces culled.
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
   ModelBuffers::SetColourStage(device, selected ? gfx::TOP_BLENDDIFFUSEALPHA : gfx::TOP_MODULATE4X);
   Model::Render(device);
   if (selected) ModelBuffers::SetColourStage(device, gfx::TOP_SELECTARG1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "geometry/FrameStates.h"
 #include "geometry/OverlayFont.h"
 #include "geometry/TextureFont.h"
 #include "geometry/ViewPreset.h"
@@ -293,6 +294,8 @@ void SimR3DWindow::DrawFilteredPicture() {
   const uint32_t white = 0xFFFFFFFF;
   const QuadVertex quad[4] = {
       {w, 0, 0, 1, white, 1, 0}, {0, 0, 0, 1, white, 0, 0}, {w, h, 0, 1, white, 1, 1}, {0, h, 0, 1, white, 0, 1}};
+  // The quad shows the texels as they are, whatever the camera's scene left on the device.
+  FrameStates::Set(device);
   device->SetTexture(0, filterTexture);
   device->SetVertexShader(kQuadFormat);
   device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex));

@@ -357,15 +357,17 @@ void Tread::AddStepRamp(const StepRamp& ramp) {
   ++rampCount;
 }
 
+// Ramps, wheels and links alike are unlit, their texture (none for the ramps) times their
+// vertex colour, whatever the map's faces and objects drawn before left.
 int Tread::Render(gfx::Device* device) {
   if (!device) return 0;
+  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+  device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
   RenderRamps(device);
   if (wheelCount == 0) return 0;
   gfx::Matrix saved;
   device->GetTransform(gfx::TS_WORLD, &saved);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
-  device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
   const Matrix pose = SimMatrix::RotationZ(roll) * SimMatrix::RotationX(pitch) *
                       SimMatrix::RotationY(heading) * SimMatrix::Translation(position);
   RenderWheels(device, pose);
@@ -387,6 +389,7 @@ void Tread::RenderRamps(gfx::Device* device) const {
   device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
   device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
   device->SetRenderState(gfx::RS_ZENABLE, 0);
+  device->SetTexture(0, nullptr);
   device->SetVertexShader(gfx::kFvfLit);
   for (int age = 0; age < rampCount; ++age) {
     RampVertex quad[4];

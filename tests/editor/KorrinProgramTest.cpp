@@ -21,17 +21,20 @@
 #include "panel/SpinEditBox.h"
 #include "geometry/RecordWriter.h"
 #include "geometry/TextureManager.h"
+#include "geometry/TexturePreview.h"
 #include "platform/sys/Paths.h"
 #include "scene/BaseObject.h"
 #include "scene/CSGObject.h"
 #include "scene/ModelObject.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/scene/ModelFixture.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tools/ImageWriter.h"
 
 namespace {
 
 // Palette buttons.
-constexpr int kScale = 11, kMove = 13, kBrush = 15, kLight = 16, kStart = 17, kWaypoint = 18;
+constexpr int kScale = 11, kMove = 13, kObject = 14, kBrush = 15, kLight = 16, kStart = 17, kWaypoint = 18;
 // The status line's X field and its OK button.
 constexpr int kXField = 1004, kApply = 1009;
 constexpr int kTop = 2, kFront = 1, kPerspective = 3;
@@ -748,6 +751,165 @@ TEST_F(KorrinLightMaps, EveryOrderOfCompileAndKeyCExportsTheCompiledMapsOwnLight
     if (compileThenC.map.empty()) compileThenC = exported;
     EXPECT_TRUE(exported.lightmaps == compileThenC.lightmaps);
   }
+}
+
+// Pictures that depend only on the scene and the view: in a fresh editor a case builds its
+// scene and takes its pictures; after `between` has drawn something else on the one device
+// (or added something that does not show), the pictures are the same, pixel for pixel.
+class DrawnAlike;
+struct DrawnAlikeCase {
+  const char* name;
+  void (*scene)(DrawnAlike&);
+  std::vector<std::vector<uint32_t>> (*take)(DrawnAlike&);
+  void (*between)(DrawnAlike&);
+};
+
+class DrawnAlike : public KorrinProgram, public testing::WithParamInterface<DrawnAlikeCase> {
+ public:
+  using KorrinProgram::Key;
+  using KorrinProgram::Objects;
+  using KorrinProgram::PanelButton;
+  using KorrinProgram::Pictures;
+
+  // The model placed with the object tool at pixels (dx, dy) from the top view's centre; then
+  // nothing is selected.
+  BaseObject* Place(const std::string& path, int dx = 0, int dy = 0) {
+    const std::vector<BaseObject*> before = Objects("ModelObject");
+    answers = {path};
+    Palette(kObject);
+    ClickViewCentre(kTop, dx, dy);
+    Key(Qt::Key_Escape, "");
+    for (BaseObject* object : Objects("ModelObject"))
+      if (std::find(before.begin(), before.end(), object) == before.end()) return object;
+    ADD_FAILURE() << "nothing placed from " << path;
+    return nullptr;
+  }
+  void PlaceCone(int dx = 0, int dy = 0) { cone = Place("c:\\Pelloq\\Dravik\\models\\greencone.j", dx, dy); }
+  static void Select(BaseObject* object) { ClickAt(kTop, object->GetPosition()); }
+  // The move gizmo drawn over the cone in every view, then hidden again.
+  void ShowAndHideGizmo() {
+    Palette(kMove);
+    Select(cone);
+    EXPECT_TRUE(theInterface.GetView(kTop)->IsGizmoShown());
+    Key(Qt::Key_Escape, "");
+    EXPECT_FALSE(theInterface.GetView(kTop)->IsGizmoShown());
+  }
+  // The pixels of each view within the screen box of the cone's corners, two pixels wider.
+  std::vector<std::vector<uint32_t>> AroundCone() {
+    std::vector<std::vector<uint32_t>> crops;
+    const Vector3 low = cone->GetAABB()->GetMin(), high = cone->GetAABB()->GetMax();
+    for (int i = 0; i < Interface::kViews; ++i) {
+      R3DWindow* view = theInterface.GetView(i);
+      uint32_t width = 0, height = 0;
+      const std::vector<uint32_t> pixels = view->GetPresentedImage(width, height);
+      int left = int(width), top = int(height), right = 0, bottom = 0;
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 s = view->ProjectToScreen(Vector3(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                                        corner & 4 ? high.z : low.z));
+        left = std::min(left, int(s.x) - 2), right = std::max(right, int(s.x) + 2);
+        top = std::min(top, int(s.y) - 2), bottom = std::max(bottom, int(s.y) + 2);
+      }
+      crops.emplace_back();
+      for (int y = std::max(top, 0); y <= bottom && y < int(height); ++y)
+        for (int x = std::max(left, 0); x <= right && x < int(width); ++x)
+          crops.back().push_back(pixels[size_t(y) * width + x]);
+    }
+    return crops;
+  }
+  // An 8 x 8 checkerboard in the textures folder, taken into the texture table and chosen
+  // for the texture window's preview, which magnifies it.
+  static void ChooseCheckerTexture() {
+    gfxutil::Image checker{8, 8, std::vector<uint32_t>(64)};
+    for (int k = 0; k < 64; ++k) checker.pixels[k] = (k / 8 + k % 8) % 2 ? 0xFFFFFFFF : 0xFF204060;
+    ASSERT_TRUE(tools::WriteHostFile(sys::HostPath("c:\\Pelloq\\Dravik\\textures\\checker.bmp"),
+                                     tools::EncodeBmp(checker, 24)));
+    TextureManager& textures = *theInterface.GetTextureManager();
+    textures.ScanFolder();
+    ASSERT_NE(textures.FindByName("checker.bmp"), -1);
+    textures.SetSelected(textures.FindByName("checker.bmp"));
+  }
+  // The texture window's preview, drawn now.
+  std::vector<std::vector<uint32_t>> TexturePreview() {
+    TextureManager& textures = *theInterface.GetTextureManager();
+    textures.RenderPreview();
+    uint32_t width = 0, height = 0;
+    return {textures.GetPreview()->Pane().GetPresentedImage(width, height)};
+  }
+  std::vector<std::vector<uint32_t>> Views() { return Pictures(); }
+
+  BaseObject* cone = nullptr;
+  BaseObject* other = nullptr;
+};
+
+const DrawnAlikeCase kDrawnAlikeCases[] = {
+    // A model's texture is magnified linearly from the first frame on, as after the gizmo's
+    // cones have been drawn (Mov, a click on the cone, Escape).
+    {"AConeAfterTheMoveGizmo", [](DrawnAlike& t) { t.PlaceCone(); }, [](DrawnAlike& t) { return t.Views(); },
+     [](DrawnAlike& t) { t.ShowAndHideGizmo(); }},
+    // The texture window's preview is filtered as the views filter, from the first frame on.
+    {"TheTexturePreviewAfterTheMoveGizmo",
+     [](DrawnAlike& t) {
+       t.PlaceCone();
+       if (!theInterface.GetTextureManager()->IsVisible()) DrawnAlike::Key(Qt::Key_M, "m");
+       ASSERT_TRUE(theInterface.GetTextureManager()->IsVisible());
+       DrawnAlike::ChooseCheckerTexture();
+     },
+     [](DrawnAlike& t) { return t.TexturePreview(); }, [](DrawnAlike& t) { t.ShowAndHideGizmo(); }},
+    // A physics proxy drawn before the cone (the octree gives the cube at the world's centre
+    // first) leaves lighting and the ambient colour as it found them: with the headlight on,
+    // the cone keeps its highlight.
+    {"AConeAfterAPhysicsProxy",
+     [](DrawnAlike& t) {
+       DrawnAlike::Key(Qt::Key_L, "l", true);
+       t.other = t.Place("c:\\Pelloq\\Dravik\\models\\cube.j");
+       t.PlaceCone(110, 90);
+       EXPECT_EQ(DrawnAlike::Objects("ModelObject").front(), t.other) << "the cube is not drawn first";
+     },
+     [](DrawnAlike& t) { return t.AroundCone(); },
+     [](DrawnAlike& t) {
+       DrawnAlike::Select(t.other);
+       DrawnAlike::PanelButton("Reset Physics Model");
+       DrawnAlike::PanelButton("Render Physics Model");
+       DrawnAlike::Key(Qt::Key_Escape, "");
+     }},
+    // A model whose mesh moves by a matrix per frame (here far out of every view), drawn
+    // before the cone, gives the world transform back: the cone stays where it stands.
+    {"AConeAfterAModelWithMatrixFrames", [](DrawnAlike& t) { t.PlaceCone(110, 90); },
+     [](DrawnAlike& t) { return t.Views(); },
+     [](DrawnAlike& t) {
+       t.Place(model_fixture::WriteText("faraway.j",
+                                        "Tindercap 0.01\n"
+                                        "Faraway {\n"
+                                        "  KeyFrame { NumFrames 1 Geometry { 4; 0,0,0; 4,0,0; 0,4,0; 0,0,4; 4; 0,1,2; "
+                                        "0,1,3; 0,2,3; 1,2,3; } }\n"
+                                        "  TMMatrices { 1,0,0; 0,1,0; 0,0,1; 100000,0,0;  1,0,0; 0,1,0; 0,0,1; "
+                                        "100000,0,0; }\n"
+                                        "}\n"));
+       EXPECT_NE(DrawnAlike::Objects("ModelObject").front(), t.cone) << "the cone is drawn first";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(FreshEditor, DrawnAlike, testing::ValuesIn(kDrawnAlikeCases),
+                         [](const testing::TestParamInfo<DrawnAlikeCase>& info) { return info.param.name; });
+
+TEST_P(DrawnAlike, APictureDependsOnlyOnTheSceneAndTheView) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  const DrawnAlikeCase& c = GetParam();
+  c.scene(*this);
+  const std::vector<std::vector<uint32_t>> before = c.take(*this);
+  SaveView(kTop, std::string(c.name) + "-before.png");
+  c.between(*this);
+  const std::vector<std::vector<uint32_t>> after = c.take(*this);
+  SaveView(kTop, std::string(c.name) + "-after.png");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t k = 0; k < before.size(); ++k) {
+    ASSERT_FALSE(before[k].empty()) << "picture " << k;
+    ASSERT_EQ(after[k].size(), before[k].size()) << "picture " << k;
+    size_t differing = 0;
+    for (size_t p = 0; p < before[k].size(); ++p) differing += after[k][p] != before[k][p];
+    EXPECT_EQ(differing, 0u) << "picture " << k;
+  }
+  EXPECT_TRUE(boxes.texts().empty()) << boxes.texts()[0];
 }
 
 // Without a device the same session shows nothing about it and ends cleanly.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/Interface.h"
+#include "editor/UAxisMove.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/GfxConstants.h"
@@ -240,6 +241,44 @@ TEST_F(R3DWindowTest, AGizmoDragEndsAtAnyReleaseOrAMoveWithoutTheButton) {
   view.OnMouseMove(0, {onX.x + 20, onX.y});
   EXPECT_FALSE(view.GetGizmo().IsDragging());
   EXPECT_TRUE(tool->applied.empty());
+}
+
+// Hovering a plane handle shows the translucent quad of its plane in every view, whichever
+// way round its corners come on the screen and whatever cull mode the scene's drawing left:
+// at least half of the quad's area is in its colour over the grey background.
+TEST_F(R3DWindowTest, AHoveredPlaneHandleShowsItsQuadInEveryView) {
+  // Each plane handle's segment and its partner; the point indices at each segment's ends.
+  const struct {
+    int segment, partner;
+  } handles[] = {{3, 4}, {5, 6}, {7, 8}};
+  const int from[] = {0, 0, 0, 4, 6, 4, 5, 5, 6}, to[] = {1, 2, 3, 8, 8, 7, 7, 9, 9};
+  theInterface.SetFocusPoint(Vector3(0, 0, 0), true);
+  int seen = 0;
+  for (int i = 0; i < Interface::kViews; ++i) {
+    theInterface.SetActiveView(i);
+    const UAxisMove& gizmo = View(i).GetGizmo();
+    for (const auto& h : handles) {
+      const ui::Point a = gizmo.GetPoint(from[h.segment]), b = gizmo.GetPoint(to[h.segment]);
+      View(i).OnMouseMove(0, {(a.x + b.x) / 2 + 5, (a.y + b.y) / 2 + 5});  // the handler looks 5 up and left
+      if (!gizmo.IsPlaneHover()) continue;
+      // The quad round its outline: the origin, the partner's start, the corner, the segment's start.
+      const ui::Point q[4] = {gizmo.GetPoint(0), gizmo.GetPoint(from[h.partner]), gizmo.GetPoint(to[h.partner]),
+                              gizmo.GetPoint(from[h.segment])};
+      double twice = 0;
+      for (int k = 0; k < 4; ++k) twice += double(q[k].x) * q[(k + 1) % 4].y - double(q[(k + 1) % 4].x) * q[k].y;
+      const double area = std::fabs(twice) / 2;
+      if (area < 100) continue;  // a plane seen edge-on
+      uint32_t width = 0, height = 0;
+      int quad = 0;
+      for (uint32_t pixel : View(i).GetPresentedImage(width, height)) {
+        const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+        quad += r > 0xC8 && g > 0xC8 && blue > 0x70 && blue < 0x90;
+      }
+      EXPECT_GE(quad, area / 2) << "view " << i << ", handle " << h.segment;
+      ++seen;
+    }
+  }
+  EXPECT_GE(seen, 6);
 }
 
 TEST_F(R3DWindowTest, AViewWithoutAFrameOrClientAreaGivesNoPickRayAndNoClick) {

@@ -142,17 +142,39 @@ TEST_F(ModelRenderTest, FramesWrapBothWays) {
   EXPECT_EQ(3, flag.currentFrame);
 }
 
-TEST_F(ModelRenderTest, MatrixMeshUsesTheLastMatrixPastItsFrames) {
+// The arm is drawn under its matrix of the current frame, the last one past its frames; the
+// world transform the model found is back afterwards, for whatever is drawn next.
+TEST_F(ModelRenderTest, MatrixMeshUsesTheLastMatrixPastItsFramesAndTheWorldComesBack) {
   Model model;
   model.Load(device.get(), WriteModelFile("animated.j", kAnimated).c_str());
   ASSERT_TRUE(model.loaded);
-  model.currentFrame = 3;  // mesh 0's counter can run past the arm's single extra frame
-  model.Render(device.get());
-  gfx::Matrix world;
-  device->GetTransform(gfx::TS_WORLD, &world);
-  EXPECT_FLOAT_EQ(5, world.m[3][0]);
-  EXPECT_FLOAT_EQ(6, world.m[3][1]);
-  EXPECT_FLOAT_EQ(7, world.m[3][2]);
+  // Looking down on the models' ground plane (y), which the axes exchange of the loader made
+  // of the file's x-y plane, with no perspective.
+  const gfx::Matrix down{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0.5f, 1}}};
+  const gfx::Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const gfx::Matrix found{{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0, 0, 0, 1}}};
+  device->SetTransform(gfx::TS_VIEW, &down);
+  device->SetTransform(gfx::TS_PROJECTION, &identity);
+  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+  // Under its first matrix the arm covers the point (0.75, 0.75) of the view, pixel (56, 8),
+  // which the other meshes, under the found transform, do not reach; its second moves it away.
+  const auto armDrawn = [&](int frame) {
+    model.currentFrame = frame;
+    device->SetTransform(gfx::TS_WORLD, &found);
+    device->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    model.Render(device.get());
+    device->EndScene();
+    device.Present();
+    gfx::Matrix after;
+    device->GetTransform(gfx::TS_WORLD, &after);
+    EXPECT_EQ(0, std::memcmp(&after, &found, sizeof after)) << "frame " << frame;
+    return (device.Pixel(56, 8) & 0xFFFFFF) != 0;
+  };
+  EXPECT_TRUE(armDrawn(0));
+  EXPECT_FALSE(armDrawn(1));
+  EXPECT_FALSE(armDrawn(3));  // mesh 0's counter can run past the arm's single extra frame
 }
 
 TEST_F(ModelRenderTest, BillboardSpreadsDepthAndFlatModelsGetHalf) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GfxConstants.h"
 #include "platform/gfxutil/MatrixMath.h"
+#include "scene/EntityObject.h"
 #include "scene/LightObject.h"
 #include "scene/ModelObject.h"
 #include "scene/WayPointObject.h"
@@ -103,4 +105,41 @@ TEST(SceneObjectsRenderTest, LightWaypointRibbonModelAndProxy) {
   // Away from everything the background shows.
   EXPECT_EQ(PixelAt(services, Vector3(20, 0, -25)), kBackground & 0xFFFFFF);
   WayPointObject::pathColour = 0x7FFF0000;
+}
+
+// A model object and an entity draw alike whatever cull mode the drawing before left (the
+// compiled map's faces leave back faces culled): an open sheet shows from either side.
+TEST(SceneObjectsRenderTest, AnOpenSheetShowsFromEitherSideWhateverTheCullModeLeft) {
+  TestServices services(true);
+  testing_support::MessageBoxRecorder boxes;
+  gfx::Device* device = services.GetDevice();
+  ASSERT_TRUE(device);
+  const std::vector<Vector3> corners = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10},
+                                        {-10, 0, -10}, {10, 0, 10},  {-10, 0, 10}};
+  const std::string sheet = model_fixture::WriteModel("sheet.j", corners, {0, 1, 2, 3, 4, 5});
+  ModelObject model;
+  model.LoadModel(sheet.c_str());
+  model.SetPosition(Vector3(0, 0, 0), false);
+  EntityObject entity;
+  entity.LoadModelFile(sheet.c_str());
+  entity.SetPosition(Vector3(0, 0, 0), false);
+  for (BaseObject* object : {static_cast<BaseObject*>(&model), static_cast<BaseObject*>(&entity)}) {
+    for (const Vector3& eye : {Vector3(0, 45, -50), Vector3(0, -45, -50)}) {
+      SCOPED_TRACE(std::string(object == &model ? "model object" : "entity") +
+                   (eye.y > 0 ? " from above" : " from below"));
+      std::vector<uint32_t> pictures[2];
+      for (int left = 0; left < 2; ++left) {
+        ASSERT_TRUE(services.Frame(eye, kAt, kBackground, [&] {
+          device->SetRenderState(gfx::RS_LIGHTING, 0);
+          device->SetRenderState(gfx::RS_CULLMODE, left ? gfx::CULL_CCW : gfx::CULL_NONE);
+          object->Render(nullptr, nullptr);
+        }));
+        for (uint32_t y = 0; y < TestServices::kSize; ++y)
+          for (uint32_t x = 0; x < TestServices::kSize; ++x) pictures[left].push_back(services.Pixel(int(x), int(y)));
+      }
+      EXPECT_NE(PixelAt(services, Vector3(0, 0, 0)), kBackground & 0xFFFFFF);
+      EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
+  }
+  EXPECT_TRUE(boxes.texts().empty());
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "geometry/FrameStates.h"
 #include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Texture.h"
 #include "simulator/SimMatrix.h"
 #include "tests/compiler/SceneObjects.h"
 #include "tests/simulator/RobotWorld.h"
@@ -349,26 +352,61 @@ TEST(TreadRender, LinksOnlyWithExtentAndWheels) {
   EXPECT_EQ(0, bare.RampCount());
 }
 
-// A ramp is drawn half-transparent red where it lies in the world, whatever world transform
-// the drawing before left.
-TEST(TreadRender, RampsShowWhereTheyLie) {
+// A ramp is drawn half-transparent red where it lies in the world, whatever the drawing before
+// left: a world transform, lighting, a texture, or the texture stages as the map's faces leave
+// them (the face's texture alone on stage 0, doubled by a light map on stage 1).
+TEST(TreadRender, RampsShowWhereTheyLieWhateverWasDrawnBefore) {
   RobotWorld world;
   gfx::Device* device = scene_objects::SharedDevice();
   if (!device) GTEST_SKIP() << "no device";
   world.world.SetDevice(device);
   Tread tread;
   tread.AddStepRamp(StepRamp::Build(Vector3(0, 1, 1), 2, 0, 0));
-  const scene_objects::Window& window = scene_objects::DrawView(device, {0, 6, -10}, {0, 0, 0}, [&] {
-    const gfx::Matrix away = SimMatrix::Translation(Vector3(100, 0, 0)).ToDevice();
-    device->SetTransform(gfx::TS_WORLD, &away);
-    tread.Render(device);
-  });
-  ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
-  const uint32_t centre = window.pixels[120 * 320 + 160];
-  EXPECT_GT((centre >> 16) & 0xFF, 120u);
-  EXPECT_LT((centre >> 8) & 0xFF, 60u);
-  // Outside the ramp the background stays.
-  EXPECT_EQ(0x303080u, window.pixels[5 * 320 + 5] & 0xFFFFFF);
+  gfx::Texture* texture = nullptr;
+  ASSERT_EQ(gfx::OK, device->CreateTexture(4, 4, 1, 0, gfx::FMT_X8R8G8B8, gfx::POOL_MANAGED, &texture));
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+  } leftovers[] = {
+      {"nothing", [] {}},
+      {"a world transform",
+       [&] {
+         const gfx::Matrix away = SimMatrix::Translation(Vector3(100, 0, 0)).ToDevice();
+         device->SetTransform(gfx::TS_WORLD, &away);
+       }},
+      {"lighting", [&] { device->SetRenderState(gfx::RS_LIGHTING, 1); }},
+      {"a texture", [&] { device->SetTexture(0, texture); }},
+      {"the map's texture stages",
+       [&] {
+         device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_SELECTARG2);
+         device->SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_CURRENT);
+         device->SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TEXTURE);
+         device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_MODULATE2X);
+       }},
+  };
+  std::vector<uint32_t> clean;
+  for (const auto& leftover : leftovers) {
+    SCOPED_TRACE(leftover.name);
+    const scene_objects::Window& window = scene_objects::DrawView(device, {0, 6, -10}, {0, 0, 0}, [&] {
+      leftover.leave();
+      tread.Render(device);
+    });
+    FrameStates::Set(device);
+    device->SetTexture(0, nullptr);
+    ASSERT_EQ(window.pixels.size(), size_t(320 * 240));
+    if (clean.empty()) {
+      clean = window.pixels;
+      const uint32_t centre = window.pixels[120 * 320 + 160];
+      EXPECT_GT((centre >> 16) & 0xFF, 120u);
+      EXPECT_LT((centre >> 8) & 0xFF, 60u);
+      // Outside the ramp the background stays.
+      EXPECT_EQ(0x303080u, window.pixels[5 * 320 + 5] & 0xFFFFFF);
+    }
+    size_t differing = 0;
+    for (size_t k = 0; k < clean.size(); ++k) differing += window.pixels[k] != clean[k];
+    EXPECT_EQ(differing, 0u);
+  }
+  texture->Release();
 }
 
 // A front probe that finds no floor measures no step: coming back over the floor afterwards

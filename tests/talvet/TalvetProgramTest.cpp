@@ -487,3 +487,76 @@ TEST_F(TalvetProgramTest, AnExposeShowsTheLastPicturesAndDrawsOnlyWhatIsOutOfDat
   const std::vector<uint64_t> after = presents();
   for (int i = 0; i < SimInterface::kViews; ++i) EXPECT_EQ(before[i] + 1, after[i]) << "view " << i;
 }
+
+// The sample imported with its robot, or (its description missing) the map alone, whose faces
+// are then the last drawing of every frame.
+namespace {
+struct ImportCase {
+  const char* name;
+  bool robot;
+};
+constexpr ImportCase kImports[] = {{"the map without its robot", false}, {"the sample", true}};
+
+// Import Map as the case says; a robot description taken away is put back afterwards.
+void ImportAsIn(const ImportCase& c, CMainFrame* frame, SimInterface& world) {
+  const std::string description = testing_support::ReadBytes(Robot::kPath);
+  if (!c.robot) std::filesystem::remove(sys::HostPath(Robot::kPath));
+  ASSERT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+  testing_support::WriteBytes(Robot::kPath, description);
+  ASSERT_EQ(c.robot, world.GetRobot().IsLoaded());
+}
+}  // namespace
+
+// A view's picture depends only on the world and the view: the Front view, drawn first after
+// an import (the frames before drew no map) and drawn again after it has drawn the map, is the
+// same, ground, frame and title included.
+TEST_F(TalvetProgramTest, AViewIsDrawnAlikeFirstAndAfterTheMap) {
+  ASSERT_NE(nullptr, world().GetDevice()) << "no device";
+  ASSERT_TRUE(world().IsMaximised());
+  View(0)->SetViewByKey('f');
+  for (const ImportCase& c : kImports) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(ImportAsIn(c, frame, world()));
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> first = View(0)->GetPresentedImage(width, height);
+    world().RenderAll();
+    const std::vector<uint32_t> again = View(0)->GetPresentedImage(width, height);
+    ASSERT_EQ(first.size(), again.size());
+    ASSERT_FALSE(first.empty());
+    size_t differing = 0;
+    for (size_t k = 0; k < first.size(); ++k) differing += first[k] != again[k];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// The robot camera shows its filtered picture texel for texel, over the robot's world and over
+// the map alone: each pixel of the view holds the grey of the texel under it (or of one beside
+// it, where the quad's sampling may round either way).
+TEST_F(TalvetProgramTest, TheRobotCameraShowsItsFilteredPictureAsItIs) {
+  ASSERT_NE(nullptr, world().GetDevice()) << "no device";
+  ASSERT_EQ(SimR3DWindow::RobotCam, View(0)->GetViewType());
+  for (const ImportCase& c : kImports) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(ImportAsIn(c, frame, world()));
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> picture = View(0)->GetPresentedImage(width, height);
+    ASSERT_FALSE(picture.empty());
+    const uint8_t* grey = SimR3DWindow::GreyImage();
+    constexpr int kSize = SimR3DWindow::kCameraSize;
+    size_t astray = 0, lit = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t pixel = picture[size_t(y) * width + x];
+        const int row = int((y + 0.5) * kSize / height), column = int((x + 0.5) * kSize / width);
+        bool found = false;
+        for (int r = std::max(row - 1, 0); r <= std::min(row + 1, kSize - 1); ++r)
+          for (int k = std::max(column - 1, 0); k <= std::min(column + 1, kSize - 1); ++k)
+            found = found || (pixel & 0xFFFFFF) == grey[r * SimR3DWindow::kImageStride + k] * 0x010101u;
+        astray += !found;
+        lit += (pixel & 0xFF) != 0;
+      }
+    }
+    EXPECT_EQ(astray, 0u);
+    EXPECT_GT(lit, picture.size() / 10);
+  }
+}
