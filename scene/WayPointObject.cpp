@@ -99,14 +99,18 @@ void WayPointObject::SetPosition(Vector3 v, bool relative) {
   if (!cornersDrawn) corners[0] = corners[1] = position;
 }
 
-int WayPointObject::BuildRibbon(const Vector3& previous, const Vector3& position, int pathWidth,
-                                const Vector3* nextCorners, uint32_t colour, RibbonVertex out[6],
-                                Vector3 corners[2]) {
+Vector3 WayPointObject::SideOffset(const Vector3& previous, const Vector3& position, int pathWidth) {
   const Vector3 d = position - previous;
   const float a = static_cast<float>(std::atan2(d.z, d.x));
   Matrix turn;
   turn.RotationY(-a);
-  const Vector3 o = Vector3(0, 0, static_cast<float>(pathWidth / 2)).Transform(turn);
+  return Vector3(0, 0, static_cast<float>(pathWidth / 2)).Transform(turn);
+}
+
+int WayPointObject::BuildRibbon(const Vector3& previous, const Vector3& position, int pathWidth,
+                                const Vector3* nextCorners, uint32_t colour, RibbonVertex out[6],
+                                Vector3 corners[2]) {
+  const Vector3 o = SideOffset(previous, position, pathWidth);
   Vector3 strip[6] = {previous - o, previous + o, position - o, position + o};
   corners[0] = strip[1];
   corners[1] = strip[0];
@@ -123,10 +127,12 @@ int WayPointObject::BuildRibbon(const Vector3& previous, const Vector3& position
 void WayPointObject::Render(void** vertexCursor, int* triangleCount) {
   EntityObject::Render(vertexCursor, triangleCount);
   Vector3 previous;
-  const Vector3* nextCorners = nullptr;
-  if (!Neighbours(&previous, &nextCorners)) return;
+  Vector3 nextCorners[2];
+  bool hasNext = false;
+  if (!Neighbours(&previous, nextCorners, &hasNext)) return;
   RibbonVertex vertices[6];
-  const int triangles = BuildRibbon(previous, position, pathWidth, nextCorners, pathColour, vertices, corners);
+  const int triangles =
+      BuildRibbon(previous, position, pathWidth, hasNext ? nextCorners : nullptr, pathColour, vertices, corners);
   cornersDrawn = true;
   gfx::Device* device = Services::Get().GetDevice();
   if (!device) return;
@@ -136,11 +142,18 @@ void WayPointObject::Render(void** vertexCursor, int* triangleCount) {
   device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, static_cast<uint32_t>(triangles), vertices, sizeof(RibbonVertex));
 }
 
-bool WayPointObject::Neighbours(Vector3* previous, const Vector3** nextCorners) const {
+// The next segment's start corners come from the two positions, not from the next waypoint's
+// last drawing, so the wedge is right in the first frame after either waypoint moved and in
+// whichever order the two are drawn.
+bool WayPointObject::Neighbours(Vector3* previous, Vector3 nextCorners[2], bool* hasNext) const {
   if (index <= 0 || !InTable() || !wayPointTable[index - 1]) return false;
   *previous = wayPointTable[index - 1]->GetPosition();
   const WayPointObject* next = index < wayPointCount - 1 ? wayPointTable[index + 1] : nullptr;
-  *nextCorners = next ? next->corners : nullptr;
+  *hasNext = next != nullptr;
+  if (!next) return true;
+  const Vector3 o = SideOffset(position, next->position, next->pathWidth);
+  nextCorners[0] = position + o;
+  nextCorners[1] = position - o;
   return true;
 }
 

@@ -44,6 +44,9 @@ class WayPointObject : public EntityObject {
   // given. `corners` receives this segment's start corners. Returns the triangle count.
   static int BuildRibbon(const Vector3& previous, const Vector3& position, int pathWidth,
                          const Vector3* nextCorners, uint32_t colour, RibbonVertex out[6], Vector3 corners[2]);
+  // o: half the ribbon's width, across the segment from `previous` to `position` in the
+  // horizontal plane; the ribbon's corners are each end's position + o and - o.
+  static Vector3 SideOffset(const Vector3& previous, const Vector3& position, int pathWidth);
 
   int GetIndex() const { return index; }
   const Vector3* GetCorners() const { return corners; }
@@ -54,9 +57,9 @@ class WayPointObject : public EntityObject {
 
  private:
   bool InTable() const;
-  // The previous waypoint's position and, when this one is not the last, the next one's
-  // start corners; false when there is no previous waypoint to draw from.
-  bool Neighbours(Vector3* previous, const Vector3** nextCorners) const;
+  // The previous waypoint's position and, when this one is not the last, the next segment's
+  // start corners (hasNext); false when there is no previous waypoint to draw from.
+  bool Neighbours(Vector3* previous, Vector3 nextCorners[2], bool* hasNext) const;
 
   int32_t index = -1;
   // The path colour the record held.

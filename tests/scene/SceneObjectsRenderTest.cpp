@@ -41,6 +41,13 @@ uint32_t PixelAt(const TestServices& services, const Vector3& p) {
   return services.Pixel(x, y) & 0xFFFFFF;
 }
 
+std::vector<uint32_t> Picture(const TestServices& services) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < TestServices::kSize; ++y)
+    for (int x = 0; x < TestServices::kSize; ++x) pixels.push_back(services.Pixel(x, y));
+  return pixels;
+}
+
 int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
 }  // namespace
@@ -88,10 +95,21 @@ TEST(SceneObjectsRenderTest, LightWaypointRibbonModelAndProxy) {
     model.Render(nullptr, nullptr);
     proxy.GetPhysics().Render();
   };
-  // Twice: each waypoint closes its wedge with the corners its successor drew last time.
-  ASSERT_TRUE(services.Frame(kEye, kAt, kBackground, draw));
   ASSERT_TRUE(services.Frame(kEye, kAt, kBackground, draw));
   EXPECT_TRUE(services.SavePng("scene_objects.png"));
+  // A waypoint's wedge comes from its neighbours' positions, not from what they drew before:
+  // the first frame is the one every later frame repeats, also after the last waypoint moved.
+  const std::vector<uint32_t> first = Picture(services);
+  ASSERT_TRUE(services.Frame(kEye, kAt, kBackground, draw));
+  EXPECT_EQ(Picture(services), first);
+  chain.back()->SetPosition(Vector3(14, 0, 4), false);
+  ASSERT_TRUE(services.Frame(kEye, kAt, kBackground, draw));
+  const std::vector<uint32_t> moved = Picture(services);
+  EXPECT_NE(moved, first);
+  ASSERT_TRUE(services.Frame(kEye, kAt, kBackground, draw));
+  EXPECT_EQ(Picture(services), moved);
+  chain.back()->SetPosition(Vector3(0, 0, 14), false);
+  ASSERT_TRUE(services.Frame(kEye, kAt, kBackground, draw));
 
   // The ribbon between the first two waypoints is the path colour over the background.
   const uint32_t ribbon = PixelAt(services, Vector3(-10, 0, -12));
