@@ -33,6 +33,7 @@ void LightMapGenerator::Generate() {
   // The last compile's light maps stay: its faces name them.
   if (theTextureManager) theTextureManager->ReleaseUnkeptLightmaps();
   theBspCompiler.BeginBake();
+  withoutLightmap_ = 0;
   const std::vector<BaseObject*> lights = ObjectsOfType("Light Object");
   for (BaseObject* brush : ObjectsOfType("CSGObject")) LightBrush(static_cast<CSGObject*>(brush), lights);
 }
@@ -43,7 +44,10 @@ void LightMapGenerator::LightBrush(CSGObject* brush, const std::vector<BaseObjec
   while (brush->NextPolygon(&polygon)) {
     const int index = theBspCompiler.NextLightmap();
     polygon->lightmapIndex = index;
-    if (index < 0) continue;
+    if (index < 0) {
+      ++withoutLightmap_;
+      continue;
+    }
     gfx::Texture* texture = nullptr;
     int size = 0, height = 0;
     if (!theTextureManager->GetLightmap(index, &texture, &size, &height) || !texture) continue;

@@ -12,6 +12,11 @@ class LightMapGenerator {
  public:
   void Generate();
   void LightBrush(CSGObject* brush, const std::vector<BaseObject*>& lights);
+  // The brush polygons that the last generation left without a light map.
+  int PolygonsWithoutLightmap() const { return withoutLightmap_; }
+
+ private:
+  int withoutLightmap_ = 0;
 };
 
 extern LightMapGenerator theLightMapGenerator;

@@ -266,6 +266,12 @@ int MyBspCompiler::NextLightmap() {
   return index;
 }
 
+int MyBspCompiler::FacesWithoutLightmap() const {
+  int count = 0;
+  for (int32_t f = 0; f < faceCount; ++f) count += faces[size_t(f)].lightmap == BspMapFormat::kNoLightmap;
+  return count;
+}
+
 void MyBspCompiler::BuildFaceLightmap(BspFace& face, const std::vector<BaseObject*>& lights) {
   const int index = NextLightmap();
   face.lightmap = index < 0 ? BspMapFormat::kNoLightmap : uint16_t(index);

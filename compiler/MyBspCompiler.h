@@ -39,7 +39,9 @@ class MyBspCompiler : public BspCompiler, private BaseObject::DestroyObserver {
   // After the first failure of a bake no more are asked for, so a failure is reported once.
   int NextLightmap();
   void BeginBake() { lightmapFailed_ = false; }
-
+  // The faces of the compiled map that name no light map: those past the 100 light maps, or
+  // after one could not be made.
+  int FacesWithoutLightmap() const;
 
   // Seconds taken by the steps of the last compile, for the benchmark.
   struct StepTimes {

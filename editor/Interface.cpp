@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "compiler/LightMapGenerator.h"
 #include "compiler/MyBspCompiler.h"
@@ -45,6 +46,18 @@ bool SameTopGroup(BaseObject* a, BaseObject* b) {
   if (a == b) return true;
   const int top = TopEntry(a);
   return top != -1 && top == TopEntry(b);
+}
+
+// After a bake the status line says how many faces or brush polygons got no light map, and
+// why: every light map of the table is in use, or one could not be made (its message box said
+// so). A bake that gave every one a light map leaves the status line as it was.
+void ReportWithoutLightmap(int count, const char* one, const char* many, const TextureManager& textures) {
+  if (count <= 0) return;
+  const std::string reason = textures.GetLightmapCount() >= TextureManager::kMaxLightmaps
+                                 ? "all " + std::to_string(TextureManager::kMaxLightmaps) + " in use"
+                                 : "creation failed";
+  const std::string text = std::to_string(count) + " " + (count == 1 ? one : many) + " no light map: " + reason;
+  theStatusLine.SetStatusText(text.c_str());
 }
 
 std::list<BaseObject*> GroupMembers(BaseObject* object) {
@@ -450,6 +463,7 @@ void Interface::Paste() {
 void Interface::CompileBsp() {
   const sys::MessageBoxHold hold;
   theBspCompiler.Compile();
+  ReportWithoutLightmap(theBspCompiler.FacesWithoutLightmap(), "face has", "faces have", textureManager);
 }
 
 void Interface::ToggleBspView() {
@@ -465,6 +479,8 @@ void Interface::ToggleBspView() {
 void Interface::GenerateLightMaps() {
   const sys::MessageBoxHold hold;
   theLightMapGenerator.Generate();
+  ReportWithoutLightmap(theLightMapGenerator.PolygonsWithoutLightmap(), "polygon has", "polygons have",
+                        textureManager);
 }
 
 void Interface::SaveLightMaps() { textureManager.SaveLightmaps(); }
@@ -482,6 +498,7 @@ void Interface::Release() {
     layout.SetView(i, nullptr);
   }
   DestroyClipboard();
+  textureManager.Release();
   if (device) device->Release();
   device = nullptr;
   if (d3d) d3d->Release();

@@ -435,6 +435,20 @@ TEST_F(InterfaceTest, ACompileShowsItsMessagesWhenItHasFinished) {
   EXPECT_EQ(watching.compiling, std::vector<bool>{false});
 }
 
+// Where no light map can be made (here: no device), the compile and key C say so once each in
+// a message and name on the status line the faces and polygons left without one.
+TEST_F(InterfaceTest, ABakeThatCannotMakeLightMapsSaysHowManyGotNone) {
+  AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
+  AddBrush(Vector3(10, 0, 0), Vector3(12, 2, 2));
+  theInterface.CompileBsp();
+  ASSERT_TRUE(theBspCompiler.HasTree());
+  EXPECT_EQ(theBspCompiler.FacesWithoutLightmap(), theBspCompiler.faceCount);
+  EXPECT_EQ(Status(), std::to_string(theBspCompiler.faceCount) + " faces have no light map: creation failed");
+  theInterface.GenerateLightMaps();
+  EXPECT_EQ(Status(), "12 polygons have no light map: creation failed");
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>(2, "Cannot create lightmap texture"));
+}
+
 TEST_F(InterfaceTest, CommandsOverViewsRunWithoutADevice) {
   CSGObject* a = AddBrush(Vector3(0, 0, 0), Vector3(2, 2, 2));
   theInterface.SelectObject(a, false);

@@ -19,11 +19,14 @@
 #include "editor/XYZControl.h"
 #include "panel/ScrollView.h"
 #include "panel/SpinEditBox.h"
+#include "geometry/BspMapFormat.h"
+#include "geometry/RecordReader.h"
 #include "geometry/RecordWriter.h"
 #include "geometry/TextureManager.h"
 #include "geometry/TexturePreview.h"
 #include "platform/sys/Paths.h"
 #include "scene/BaseObject.h"
+#include "scene/BrushPolygon.h"
 #include "scene/CSGObject.h"
 #include "scene/ModelObject.h"
 #include "tests/editor/ShellFixture.h"
@@ -36,7 +39,7 @@ namespace {
 // Palette buttons.
 constexpr int kScale = 11, kMove = 13, kObject = 14, kBrush = 15, kLight = 16, kStart = 17, kWaypoint = 18;
 // The status line's X field and its OK button.
-constexpr int kXField = 1004, kApply = 1009;
+constexpr int kXField = 1004, kYField = 1002, kZField = 1003, kApply = 1009;
 constexpr int kTop = 2, kFront = 1, kPerspective = 3;
 
 // The editor driven as a user drives it, from an empty scene to an exported compiled map: only
@@ -644,8 +647,8 @@ class KorrinLightMaps : public KorrinProgram {
     std::vector<uint8_t> map, lightmaps;
   };
 
-  // The editor as it starts: no compiled map, no light maps, and the texture table made on this
-  // program's device (earlier tests' programs leave theirs); then the sample opened.
+  // The editor as it starts, also between two rows of one test: no compiled map, no light maps
+  // and the texture table as the textures folder gives it; then the sample opened.
   void OpenSampleInAFreshEditor() {
     theBspCompiler.FreeVisData();
     theBspCompiler.FreeArrays();
@@ -676,6 +679,36 @@ class KorrinLightMaps : public KorrinProgram {
   static int FirstPolygonLightmap() {
     const auto* rooms = static_cast<CSGObject*>(Objects("CSGObject").front());
     return rooms->Brush().worldPolygons.front().lightmapIndex;
+  }
+  // The faces of a compiled-map file that name no light map.
+  static size_t FacesWithoutLightmap(const std::vector<uint8_t>& map) {
+    RecordReader in(map.data(), map.size());
+    in.Skip(size_t(in.I32()) * BspMapFormat::kNodeRecordBytes);
+    in.Skip(size_t(in.I32()) * BspMapFormat::kPlaneRecordBytes);
+    in.Skip(size_t(in.I32()) * BspMapFormat::kLeafRecordBytes);
+    size_t without = 0;
+    for (int32_t face = in.I32(); face > 0 && in.Ok(); --face) {
+      in.Skip(in.U16() * BspMapFormat::kVertexBytes);
+      in.Skip(in.U16() * sizeof(uint16_t) + sizeof(float[3]) + sizeof(uint16_t));
+      without += in.U16() == BspMapFormat::kNoLightmap;
+    }
+    EXPECT_TRUE(in.Ok()) << "the faces section is cut";
+    return without;
+  }
+  // The polygons of the scene's brushes that name no light map (key C).
+  static size_t PolygonsWithoutLightmap() {
+    size_t without = 0;
+    for (BaseObject* brush : Objects("CSGObject"))
+      for (const BrushPolygon& polygon : static_cast<CSGObject*>(brush)->Brush().worldPolygons)
+        without += polygon.lightmapIndex < 0;
+    return without;
+  }
+  // The three fields of the status line set and applied to the current tool.
+  static void ApplyFields(const char* x, const char* y, const char* z) {
+    theStatusLine.GetDlgItem(kXField)->SetWindowText(x);
+    theStatusLine.GetDlgItem(kYField)->SetWindowText(y);
+    theStatusLine.GetDlgItem(kZField)->SetWindowText(z);
+    ui_test::Click(theStatusLine.GetDlgItem(kApply), 4, 4);
   }
   // The four views' pictures of the compiled map: D on, the pictures, D off.
   static std::vector<std::vector<uint32_t>> PreviewPictures() {
@@ -709,6 +742,48 @@ TEST_F(KorrinLightMaps, KeyCAfterACompileKeepsTheCompiledMapAndItsLightMaps) {
   EXPECT_GT(LightmapCount(afterC.lightmaps), count);
   EXPECT_TRUE(FirstRecords(afterC.lightmaps, count) == FirstRecords(compiled.lightmaps, count));
   EXPECT_EQ(FirstPolygonLightmap(), int(count));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+}
+
+// A bake that leaves faces without a light map says on the status line how many: a compile
+// of a map with more faces than the 100 light maps names the exported map's faces that have
+// none, and key C after the sample's compile names its own brush polygons that got none. A
+// compile that gives every face a light map leaves the status line as it was.
+TEST_F(KorrinLightMaps, ABakePastTheHundredLightMapsSaysHowManyFacesGotNone) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  OpenSampleInAFreshEditor();
+  if (HasFatalFailure()) return;
+  ClickViewCentre(kPerspective);
+  const std::string before = Status();
+  Key(Qt::Key_P, "p");
+  EXPECT_EQ(Status(), before);
+  const Exported sample = ExportAll();
+  EXPECT_EQ(FacesWithoutLightmap(sample.map), 0u);
+  ASSERT_LT(LightmapCount(sample.lightmaps), size_t(TextureManager::kMaxLightmaps));
+
+  Key(Qt::Key_C, "c");
+  const size_t polygons = PolygonsWithoutLightmap();
+  ASSERT_GT(polygons, 0u);
+  EXPECT_EQ(Status(), std::to_string(polygons) + " polygons have no light map: all 100 in use");
+
+  // A cube brush three times its size, raised to the sample's upper walls and carved out of
+  // them: the compiled map has more faces than there are light maps.
+  answers = {"c:\\Pelloq\\Dravik\\models\\cube.j"};
+  Palette(kBrush);
+  ClickViewCentre(kTop);
+  Palette(kScale);
+  ApplyFields("3", "3", "3");
+  Palette(kMove);
+  ApplyFields(theStatusLine.GetDlgItem(kXField)->GetWindowText().c_str(), "10",
+              theStatusLine.GetDlgItem(kZField)->GetWindowText().c_str());
+  PanelButton("Carve Operation");
+  ClickViewCentre(kPerspective);
+  Key(Qt::Key_P, "p");
+  const Exported carved = ExportAll();
+  const size_t faces = FacesWithoutLightmap(carved.map);
+  ASSERT_GT(faces, 0u);
+  EXPECT_EQ(LightmapCount(carved.lightmaps), size_t(TextureManager::kMaxLightmaps));
+  EXPECT_EQ(Status(), std::to_string(faces) + " faces have no light map: all 100 in use");
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 

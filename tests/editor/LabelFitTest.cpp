@@ -111,7 +111,9 @@ TEST_F(LabelFit, TheStatusMessageAndTheObjectInformationFitTheStrip) {
   // stands inside the strip.
   const char* messages[] = {"Cannot remove object to be deleted from octtree, aborting delete",
                             "Selected objects not a Group, Can't ungroup", "Enter Object Position Tool Selected",
-                            "Cannot Move Object out of the OctTree", "Selected object CopyOfCopyOfObject99"};
+                            "Cannot Move Object out of the OctTree", "Selected object CopyOfCopyOfObject99",
+                            "12345 polygons have no light map: creation failed",
+                            "12345 polygons have no light map: all 100 in use"};
   const QFontMetrics message(theStatusLine.GetMessageFont().qfont());
   for (const char* text : messages) {
     theStatusLine.SetStatusText(text);
