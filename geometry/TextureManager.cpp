@@ -110,12 +110,23 @@ TextureManager::TextureManager(int listId) : listId_(listId) {
 }
 
 TextureManager::~TextureManager() {
-  ReleaseAll();
-  if (previewVB_) previewVB_->Release();
-  if (swapChain_) swapChain_->Release();
-  preview_.reset();
+  Release();
   TextureSource::Uninstall(this);
   if (theTextureManager == this) theTextureManager = nullptr;
+}
+
+void TextureManager::Release() {
+  ReleaseAll();
+  ClearRows();
+  selected_ = 0;
+  if (previewVB_) previewVB_->Release();
+  previewVB_ = nullptr;
+  if (swapChain_) swapChain_->Release();
+  swapChain_ = nullptr;
+  preview_.reset();
+  visible_ = created_ = false;
+  device_ = nullptr;
+  d3d_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

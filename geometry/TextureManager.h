@@ -53,6 +53,10 @@ class TextureManager : public TextureSource {
   // Keeps the device, creates the popup with its list, preview and button, and scans the
   // textures folder. A preview that cannot be made leaves the rest working.
   void Create(ui::Wnd* parent, gfx::Device* device, gfx::Direct3D* d3d);
+  // Everything made on the device goes before the device does: the table's textures and
+  // light maps, the preview's quad and swap chain, and the popup. The table is then as before
+  // Create: empty, hidden and without a device.
+  void Release();
   // Keeps the device for the table alone (no popup).
   void SetDevice(gfx::Device* device) { device_ = device; }
   gfx::Device* GetDevice() const { return device_; }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "compiler/MyBspCompiler.h"
 #include "editor/Interface.h"
 #include "editor/R3DWindow.h"
 #include "editor/XYZControl.h"
@@ -22,12 +23,17 @@ void EditorFixture::SetUp() {
   theStatusLine.SetStatusText("");
 }
 
+// The next test starts from what a fresh program starts with: the controller's device goes
+// with everything made on it (the texture table is emptied), nothing is compiled, and the
+// views draw the scene, even when these were left showing the compiled map.
 void EditorFixture::TearDown() {
   theInterface.ClearSelection();
   if (theInterface.IsMaximised()) theInterface.Maximise(false);
   theInterface.Release();
-  // The next test's views start by drawing the scene, as a started program's do, even when
-  // these were left showing the compiled map.
+  theBspCompiler.FreeVisData();
+  theBspCompiler.FreeArrays();
+  theBspCompiler.compiled = 0;
+  theBspCompiler.lightmapsReady = 0;
   theVTManager.skipFill = false;
   theInterface.SetActiveView(0);
   client.DestroyWindow();

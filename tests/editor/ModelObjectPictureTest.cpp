@@ -14,7 +14,6 @@
 #include "editor/R3DWindow.h"
 #include "scene/ModelObject.h"
 #include "scene/SLManager.h"
-#include "scene/VTManager.h"
 #include "tests/editor/ToolFixture.h"
 #include "tests/support/TestDrives.h"
 
@@ -43,12 +42,6 @@ class ModelObjectPictureTest : public ToolFixture {
   void SetUp() override {
     ToolFixture::SetUp();
     ASSERT_TRUE(StartViews());
-    // What earlier tests' programs leave behind is put back as a fresh program has it: the
-    // texture table's textures (made on those programs' devices) are made again on this one,
-    // and no view shows the compiled map.
-    theInterface.GetTextureManager()->ReleaseAll();
-    theInterface.GetTextureManager()->ScanFolder();
-    theVTManager.skipFill = false;
     testing_support::MakeFolder("c:\\maps");
     View(kFront).SetViewByKey('f');
   }

@@ -1,5 +1,7 @@
 #include "tests/editor/ShellFixture.h"
 
+#include "compiler/MyBspCompiler.h"
+#include "editor/Interface.h"
 #include "editor/KorrinApp.h"
 #include "platform/ui/Application.h"
 #include "scene/InsertObjectBox.h"
@@ -14,6 +16,9 @@ void ShellFixture::SetUp() {
   // objects unqueued; a program starts with the views on the scene.
   theVTManager.skipFill = false;
   StartProgram();
+  // Whatever ran before, the program starts with nothing compiled and no light maps.
+  EXPECT_FALSE(theBspCompiler.HasTree());
+  EXPECT_EQ(theInterface.GetTextureManager()->GetLightmapCount(), 0);
   // The start-up installs the real message boxes; the test records them instead.
   sys::SetMessageBoxHandler(&boxes);
 }
