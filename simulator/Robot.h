@@ -64,6 +64,8 @@ class Robot : public SimObject {
   Vector3 GetStartPosition() const { return Vector3(startPosition[0], startPosition[1], startPosition[2]); }
   Route& GetRoute() { return route; }
 
+  // Everything the description fills, emptied before every load and after a failed one.
+  void Unload();
   bool IsLoaded() const { return loaded; }
   int AttachmentCount() const { return attachmentCount; }
   const RobotAttachment& Attachment(int n) const { return attachments[n]; }
@@ -77,8 +79,6 @@ class Robot : public SimObject {
   float startPosition[3] = {};
 
  private:
-  // Everything the description fills, emptied before every load and after a failed one.
-  void Unload();
   bool Parse(const std::vector<char>& file, bool withBody);
   void ReadAttachment(RecordReader& reader);
   bool HullInSolid() const;

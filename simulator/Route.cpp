@@ -58,6 +58,8 @@ void Route::Clear() {
   for (RouteWaypoint& waypoint : waypoints_) waypoint = RouteWaypoint();
   count_ = 0;
   follower_.Reset();
+  marker_.Release();
+  markerTexture_ = 0;
 }
 
 void Route::BuildRibbon() {

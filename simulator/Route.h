@@ -23,7 +23,8 @@ class Route {
   // One waypoint record body; false (and nothing entered) when it is damaged. An index
   // above 99 is dropped.
   bool LoadWayPoint(RecordReader& reader);
-  // Forgets every waypoint and the follower's progress, before another map is read.
+  // Forgets every waypoint, the follower's progress and the marker model, before another map is
+  // read.
   void Clear();
   // The ribbon's corners, the follower's points and the marker mesh.
   void BuildRibbon();

@@ -74,8 +74,8 @@ bool SimInterface::CreateDevice() {
   return device != nullptr;
 }
 
-// The device is made once: what the world loaded on it stays valid when a new frame starts
-// over with new views.
+// The device is made once per start: what the world loaded on it stays valid when a new frame
+// starts over with new views.
 void SimInterface::Init(CSimChildView* parent, ui::Rect area) {
   ReleaseViews();
   view_ = parent;
@@ -153,6 +153,12 @@ void SimInterface::ReleaseViews() {
 
 void SimInterface::Release() {
   ReleaseViews();
+  map_.Release();
+  robot_.Unload();
+  robot_.ClearRoute();
+  textures_.Release();
+  simsPerSecond_ = 0;
+  utilisation_ = 0;
   if (d3d_) {
     if (device_) device_->Release();
     SetDevice(nullptr);

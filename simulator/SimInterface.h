@@ -43,8 +43,8 @@ class SimInterface : public Services, public SimulationTarget {
   void SetDevice(gfx::Device* device);
 
   // Start-up: the quadrants of the area, the device, the texture table and the four views.
-  // When the device cannot be made the program goes on with no views. A second call makes
-  // new views on the same device.
+  // When the device cannot be made the program goes on with no views. A second call without
+  // Release between makes new views on the same device.
   void Init(CSimChildView* parent, ui::Rect area);
   // The 3D area after a resize; Relayout then puts the views back in its quadrants and draws
   // every shown view (a frame resize, the status bar shown or hidden).
@@ -71,7 +71,9 @@ class SimInterface : public Services, public SimulationTarget {
   // then starts it.
   void Maximise(bool on);
   bool IsMaximised() const { return layout_.IsMaximised(); }
-  // The views and the device go; the world stays.
+  // The program's end: the views, the map, the robot with its route and the texture table go
+  // with what they made on the device, then the device. A later Init starts the world as a
+  // program starts it, on a new device.
   void Release();
 
   SimR3DWindow* GetView(int index) const;

@@ -19,16 +19,21 @@ TalvetFixture::TalvetFixture() {
   boxes = std::make_unique<testing_support::MessageBoxRecorder>();
   frame = theApp.GetFrame();
   EXPECT_TRUE(started);
+  // Whatever ran before, the program starts with no map and no robot.
+  EXPECT_FALSE(world().GetMap().IsLoaded());
+  EXPECT_FALSE(world().GetRobot().IsLoaded());
   Pump(50);
 }
 
 // The frame closes as the user closes it; its object goes with the message boxes it
-// installed, in the order they were installed.
+// installed, in the order they were installed. The world then ends as the program's end
+// ends it, so the next test starts from what a fresh program starts with, on a new device.
 TalvetFixture::~TalvetFixture() {
   boxes.reset();
   if (frame && frame->IsCreated()) frame->SendMessage(ui::WM_CLOSE);
   ui::Application::ProcessEvents();
   theApp.AdoptMainWnd(nullptr);
+  theSimInterface->Release();
 }
 
 void TalvetFixture::Press(int qtKey) { ui_test::PressKey(&view(), qtKey); }

@@ -71,8 +71,8 @@ class PaintingMessageBoxes : public testing_support::MessageBoxRecorder {
 
 using TalvetProgramTest = TalvetFixture;
 
-// Import Map from the menu, S, and two and a half seconds of simulation: the robot drives
-// along the route, the thread keeps its 40 steps a second and the robot camera shows a
+// Import Map from the menu, S, and the simulation until the robot has driven a stretch along
+// the route: the thread keeps its 40 steps a second and the robot camera shows a
 // filtered picture. Restoring and maximising keep one loop; closing the frame ends it.
 TEST_F(TalvetProgramTest, ImportsTheSampleAndDrivesTheRobotAlongTheRoute) {
   ASSERT_NE(nullptr, frame);
@@ -87,11 +87,15 @@ TEST_F(TalvetProgramTest, ImportsTheSampleAndDrivesTheRobotAlongTheRoute) {
   }
   Press(Qt::Key_S);
   ASSERT_TRUE(view().IsSimulating());
-  Pump(2500);
-  {
+  // About two and a half seconds; a loaded machine, or a fresh device still building its
+  // shaders, takes longer.
+  float advanced = 0;
+  for (int waited = 0; waited < 15000 && advanced < kAdvance; waited += 100) {
+    Pump(100);
     auto lock = world().LockWorld();
-    EXPECT_GE(RouteProgress(world().GetRobot()) - before, kAdvance);
+    advanced = RouteProgress(world().GetRobot()) - before;
   }
+  EXPECT_GE(advanced, kAdvance);
   EXPECT_GE(world().GetSimsPerSecond(), kStepsPerSecond);
 
   uint32_t width = 0, height = 0;
