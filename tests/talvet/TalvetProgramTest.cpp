@@ -87,10 +87,11 @@ TEST_F(TalvetProgramTest, ImportsTheSampleAndDrivesTheRobotAlongTheRoute) {
   }
   Press(Qt::Key_S);
   ASSERT_TRUE(view().IsSimulating());
-  // About two and a half seconds; a loaded machine, or a fresh device still building its
-  // shaders, takes longer.
+  // Two and a half seconds, so that the thread has published its steps of a whole second; a
+  // loaded machine, or a fresh device still building its shaders, takes longer to drive the
+  // stretch.
   float advanced = 0;
-  for (int waited = 0; waited < 15000 && advanced < kAdvance; waited += 100) {
+  for (int waited = 0; waited < 15000 && (waited < 2500 || advanced < kAdvance); waited += 100) {
     Pump(100);
     auto lock = world().LockWorld();
     advanced = RouteProgress(world().GetRobot()) - before;
