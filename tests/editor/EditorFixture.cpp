@@ -30,14 +30,18 @@ void EditorFixture::TearDown() {
   theInterface.ClearSelection();
   if (theInterface.IsMaximised()) theInterface.Maximise(false);
   theInterface.Release();
-  theBspCompiler.FreeVisData();
-  theBspCompiler.FreeArrays();
-  theBspCompiler.compiled = 0;
-  theBspCompiler.lightmapsReady = 0;
+  ForgetCompiledMap();
   theVTManager.skipFill = false;
   theInterface.SetActiveView(0);
   client.DestroyWindow();
   SceneFixture::TearDown();
+}
+
+void EditorFixture::ForgetCompiledMap() {
+  theBspCompiler.FreeVisData();
+  theBspCompiler.FreeArrays();
+  theBspCompiler.compiled = 0;
+  theBspCompiler.lightmapsReady = 0;
 }
 
 bool EditorFixture::StartViews(ui::Rect area, ui::Size window) {

@@ -47,6 +47,8 @@ class EditorFixture : public SceneFixture {
   RecordingTool* InstallTool();
   // A light with a small box model (its model needs the device: the views are started first).
   LightObject* AddLight(const Vector3& position);
+  // The compiler as a fresh program has it: nothing compiled.
+  static void ForgetCompiledMap();
   // The status message as the status line holds it.
   static std::string Status();
   // Saves a view's last presented image under the test output folder.

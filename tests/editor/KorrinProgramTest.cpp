@@ -650,8 +650,7 @@ class KorrinLightMaps : public KorrinProgram {
   // The editor as it starts, also between two rows of one test: no compiled map, no light maps
   // and the texture table as the textures folder gives it; then the sample opened.
   void OpenSampleInAFreshEditor() {
-    theBspCompiler.FreeVisData();
-    theBspCompiler.FreeArrays();
+    ForgetCompiledMap();
     theInterface.GetTextureManager()->ReleaseAll();
     theInterface.GetTextureManager()->ScanFolder();
     answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
