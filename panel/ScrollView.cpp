@@ -249,6 +249,8 @@ void ScrollView::SetControlText(int row, const char* text) {
   if (!IsRow(row) || !text) return;
   if (controls[row].kind == PANEL_SPINEDIT)
     static_cast<SpinEditBox*>(controls[row].control)->SetCaption(text);
+  else if (controls[row].kind == PANEL_EDITBOX)
+    static_cast<EditBox*>(controls[row].control)->ShowText(text);
   else
     controls[row].control->SetWindowText(text);
   Invalidate(false);

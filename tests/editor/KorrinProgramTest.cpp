@@ -1043,4 +1043,40 @@ TEST_F(KorrinProgram, AMassTypedIntoThePanelIsSavedAndOpenedAgain) {
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 
+// Selecting an object shows its name in the panel's field whole, also with a space, and
+// leaves it as it was: the sample's lights keep their names through the list, Save and Open.
+// A name typed into the field still takes letters and digits only.
+TEST_F(KorrinProgram, SelectingAnObjectKeepsItsNameThroughSaveAndOpen) {
+  std::filesystem::create_directories(sys::HostPath("c:\\maps"));
+  answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
+  Choose(ui::ID_FILE_OPEN);
+  auto lightNames = [] {
+    std::vector<std::string> names;
+    for (BaseObject* light : Objects("Light Object")) names.push_back(light->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(lightNames(), (std::vector<std::string>{"Light A", "Light B"}));
+  for (int nth : {0, 1}) ChoosingInTheList("Light Object", nth, [] { Key(Qt::Key_H, "h"); });
+  const std::string chosen = theInterface.GetLastSelected()->GetName();
+  ui::Wnd* field = PanelRow(PANEL_EDITBOX);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->GetWindowText(), chosen);
+  EXPECT_EQ(Status(), "Selected object " + chosen);
+  answers = {"c:\\maps\\names.map", "c:\\maps\\names.map"};
+  Choose(ui::ID_FILE_SAVE);
+  Choose(ui::ID_FILE_OPEN);
+  EXPECT_EQ(lightNames(), (std::vector<std::string>{"Light A", "Light B"}));
+
+  ChoosingInTheList("Light Object", 0, [] { Key(Qt::Key_H, "h"); });
+  field = PanelRow(PANEL_EDITBOX);
+  ASSERT_TRUE(field);
+  ui_test::Click(field, 4, 4);
+  field->SetFocus();
+  Type(Qt::Key_A, Qt::NoModifier, "", true, false);
+  ui_test::TypeText(nullptr, "Lamp 2");
+  EXPECT_EQ(theInterface.GetLastSelected()->GetName(), std::string("Lamp2"));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -183,6 +183,33 @@ TEST_F(PanelFixture, NameFieldPutsTheLastValidTextBackAndReportsItTwice) {
   EXPECT_EQ(std::string(edit->GetLastGood()), std::string(199, 'a'));
 }
 
+// A name the program shows stands whole, whatever characters it holds, and is reported as it
+// stands; what is typed afterwards keeps to letters and digits.
+TEST_F(PanelFixture, AShownNameStandsWholeAndTypingStillRefusesASpace) {
+  panel.AddRollOut("Name of Object");
+  const int name = Add(PANEL_EDITBOX);
+  auto* edit = static_cast<EditBox*>(panel.GetRow(name).control);
+  for (const char* shown : {"Light A", "Caf\xe9 #2", "", "Box"}) {
+    Calls().clear();
+    panel.SetControlText(name, shown);
+    EXPECT_EQ(edit->GetWindowText(), shown);
+    ASSERT_EQ(Calls().size(), 1u) << shown;
+    EXPECT_EQ(Calls()[0].text, shown);
+  }
+  panel.SetControlText(name, "Light A");
+  edit->SetFocus();
+  edit->SetSel(7, 7);
+  edit->ReplaceSel("1");  // "Light A1" is typed: the space refuses it
+  EXPECT_EQ(edit->GetWindowText(), "Light A");
+  EXPECT_EQ(Calls().back().text, "Light A");
+  edit->SetSel(0, -1);
+  edit->ReplaceSel("Lamp");
+  EXPECT_EQ(edit->GetWindowText(), "Lamp");
+  edit->ReplaceSel(" ");
+  EXPECT_EQ(edit->GetWindowText(), "Lamp");
+  EXPECT_EQ(Calls().back().text, "Lamp");
+}
+
 TEST_F(PanelFixture, ContentShorterThanThePanelLeavesADisabledBarAtTheTop) {
   panel.AddRollOut("Short");
   Add(PANEL_BUTTON);
