@@ -48,18 +48,6 @@ bool SameTopGroup(BaseObject* a, BaseObject* b) {
   return top != -1 && top == TopEntry(b);
 }
 
-// After a bake the status line says how many faces or brush polygons got no light map, and
-// why: every light map of the table is in use, or one could not be made (its message box said
-// so). A bake that gave every one a light map leaves the status line as it was.
-void ReportWithoutLightmap(int count, const char* one, const char* many, const TextureManager& textures) {
-  if (count <= 0) return;
-  const std::string reason = textures.GetLightmapCount() >= TextureManager::kMaxLightmaps
-                                 ? "all " + std::to_string(TextureManager::kMaxLightmaps) + " in use"
-                                 : "creation failed";
-  const std::string text = std::to_string(count) + " " + (count == 1 ? one : many) + " no light map: " + reason;
-  theStatusLine.SetStatusText(text.c_str());
-}
-
 std::list<BaseObject*> GroupMembers(BaseObject* object) {
   std::list<BaseObject*> members;
   int entry = object->GetGroupEntry();
@@ -463,7 +451,7 @@ void Interface::Paste() {
 void Interface::CompileBsp() {
   const sys::MessageBoxHold hold;
   theBspCompiler.Compile();
-  ReportWithoutLightmap(theBspCompiler.FacesWithoutLightmap(), "face has", "faces have", textureManager);
+  lightmapStatus.Report(theBspCompiler.FacesWithoutLightmap(), "face has", "faces have", textureManager);
 }
 
 void Interface::ToggleBspView() {
@@ -479,7 +467,7 @@ void Interface::ToggleBspView() {
 void Interface::GenerateLightMaps() {
   const sys::MessageBoxHold hold;
   theLightMapGenerator.Generate();
-  ReportWithoutLightmap(theLightMapGenerator.PolygonsWithoutLightmap(), "polygon has", "polygons have",
+  lightmapStatus.Report(theLightMapGenerator.PolygonsWithoutLightmap(), "polygon has", "polygons have",
                         textureManager);
 }
 

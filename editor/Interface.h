@@ -2,6 +2,7 @@
 #include <functional>
 #include <list>
 
+#include "editor/LightmapStatus.h"
 #include "geometry/Services.h"
 #include "geometry/TextureManager.h"
 #include "geometry/ViewLayout.h"
@@ -145,6 +146,7 @@ class Interface : public Services, private BaseObject::DestroyObserver {
   BaseControl* currentTool = nullptr;
   ui::Wnd* parent = nullptr;
   TextureManager textureManager;
+  LightmapStatus lightmapStatus;
   ViewLayout layout;
   bool mode = true;
   BaseObject* lastSelected = nullptr;

@@ -777,12 +777,24 @@ TEST_F(KorrinLightMaps, ABakePastTheHundredLightMapsSaysHowManyFacesGotNone) {
               theStatusLine.GetDlgItem(kZField)->GetWindowText().c_str());
   PanelButton("Carve Operation");
   ClickViewCentre(kPerspective);
+  const std::string beforeCarved = Status();
   Key(Qt::Key_P, "p");
   const Exported carved = ExportAll();
   const size_t faces = FacesWithoutLightmap(carved.map);
   ASSERT_GT(faces, 0u);
   EXPECT_EQ(LightmapCount(carved.lightmaps), size_t(TextureManager::kMaxLightmaps));
   EXPECT_EQ(Status(), std::to_string(faces) + " faces have no light map: all 100 in use");
+
+  // The message speaks of the last bake only: the sample opened again and compiled, every face
+  // gets a light map and the line shows what it showed before the message. The same after C.
+  answers = {"c:\\Pelloq\\Dravik\\Sample.map"};
+  Choose(ui::ID_FILE_OPEN);
+  Key(Qt::Key_P, "p");
+  EXPECT_EQ(Status(), beforeCarved);
+  Key(Qt::Key_C, "c");
+  EXPECT_EQ(Status(), std::to_string(polygons) + " polygons have no light map: all 100 in use");
+  Key(Qt::Key_P, "p");
+  EXPECT_EQ(Status(), beforeCarved);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 
