@@ -31,8 +31,11 @@ void BspCompiler::DrawLeafSet(const std::vector<int32_t>& leafSet) {
       const BspFace& face = faces[size_t(f)];
       device->SetTexture(0, theTextureManager ? theTextureManager->GetTexture(face.texture) : nullptr);
       if (lightmapsReady) {
-        device->SetTexture(1, theTextureManager ? theTextureManager->GetLightmapTexture(face.lightmap) : nullptr);
-        device->SetTextureStageState(1, gfx::TSS_COLOROP, gfx::TOP_MODULATE2X);
+        // A face whose light map is not held (none named, or one released since) keeps stage 1
+        // off: its texture alone, not doubled.
+        gfx::Texture* lightmap = theTextureManager ? theTextureManager->GetLightmapTexture(face.lightmap) : nullptr;
+        device->SetTexture(1, lightmap);
+        device->SetTextureStageState(1, gfx::TSS_COLOROP, lightmap ? gfx::TOP_MODULATE2X : gfx::TOP_DISABLE);
         device->SetTextureStageState(1, gfx::TSS_COLORARG1, gfx::TA_CURRENT);
         device->SetTextureStageState(1, gfx::TSS_COLORARG2, gfx::TA_TEXTURE);
         device->SetTextureStageState(1, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);

@@ -445,21 +445,19 @@ void BSPMap::RenderLeaves(const std::vector<int32_t>& leafSet) {
 }
 
 // The face's texture alone in stage 0, doubled by its light map in stage 1; a face without
-// a light map keeps stage 1 off instead of doubling its brightness.
+// a light map (none named, or one past those held) keeps stage 1 off instead of doubling its
+// brightness.
 void BSPMap::DrawFace(const BSPMapFace& face, int* lastTexture) {
   if (face.texture != *lastTexture) {
     device_->SetTexture(0, theSimTextureManager ? theSimTextureManager->GetTexture(face.texture) : nullptr);
     *lastTexture = face.texture;
   }
-  gfx::Texture* lightmap = theSimTextureManager && face.lightmap != F::kNoLightmap
-                               ? theSimTextureManager->GetLightmapTexture(face.lightmap)
-                               : nullptr;
+  gfx::Texture* lightmap = theSimTextureManager ? theSimTextureManager->GetLightmapTexture(face.lightmap) : nullptr;
   device_->SetTexture(1, lightmap);
   device_->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_SELECTARG2);
   device_->SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_CURRENT);
   device_->SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TEXTURE);
-  device_->SetTextureStageState(1, gfx::TSS_COLOROP, face.lightmap != F::kNoLightmap ? gfx::TOP_MODULATE2X
-                                                                                     : gfx::TOP_DISABLE);
+  device_->SetTextureStageState(1, gfx::TSS_COLOROP, lightmap ? gfx::TOP_MODULATE2X : gfx::TOP_DISABLE);
   device_->SetTextureStageState(1, gfx::TSS_COLORARG1, gfx::TA_CURRENT);
   device_->SetTextureStageState(1, gfx::TSS_COLORARG2, gfx::TA_TEXTURE);
   device_->SetTextureStageState(1, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);

@@ -12,6 +12,7 @@
 #include "tests/simulator/ObjectRecords.h"
 #include "tests/simulator/SimWorldFixture.h"
 #include "tests/support/TestDrives.h"
+#include "tests/support/TestTextures.h"
 
 namespace {
 
@@ -118,20 +119,29 @@ TEST_F(BSPMapDrawTest, FromAPointInNoEmptyLeafEveryLeafIsDrawn) {
   EXPECT_TRUE(boxes.texts().empty());
 }
 
+// A face is drawn with its texture alone unless the light map it names is held: 65535 names
+// none, and an index past the file's light maps names one that is not there.
 TEST_F(BSPMapDrawTest, AFaceWithoutALightMapKeepsItsTexturesBrightness) {
-  WriteTexture("grey.bmp", 0xFF808080);
+  testing_support::WriteTexture("grey.bmp", 0xFF808080);
   testing_support::WriteBytes("c:\\Pelloq\\Dravik\\textures\\LMTextures.tex", LightmapFile(1, 0xFF404040));
-  MapBytes bytes;
-  OneLeaf(bytes, 2);
-  Quad(bytes, -5, 0, 1);     // no light map
-  Quad(bytes, 0, 5, 1, 0);   // light map 0
-  bytes.textureNames = {"grey.bmp"};
-  Load(bytes.File());
-  ASSERT_EQ(world.GetTextures().GetLightmapCount(), 1);
+  const struct {
+    uint16_t lightmap;
+    uint32_t brightness;
+  } cases[] = {{0, 0x40}, {65535, 0x80}, {1, 0x80}, {99, 0x80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lightmap);
+    MapBytes bytes;
+    OneLeaf(bytes, 2);
+    Quad(bytes, -5, 0, 1);  // no light map
+    Quad(bytes, 0, 5, 1, c.lightmap);
+    bytes.textureNames = {"grey.bmp"};
+    Load(bytes.File());
+    ASSERT_EQ(world.GetTextures().GetLightmapCount(), 1);
 
-  const scene_objects::Window& window = Draw();
-  EXPECT_NEAR(int(Channel(window.pixels[120 * 320 + 120])), 0x80, 3);
-  EXPECT_NEAR(int(Channel(window.pixels[120 * 320 + 200])), 0x40, 3);
+    const scene_objects::Window& window = Draw();
+    EXPECT_NEAR(int(Channel(window.pixels[120 * 320 + 120])), 0x80, 3);
+    EXPECT_NEAR(int(Channel(window.pixels[120 * 320 + 200])), int(c.brightness), 3);
+  }
   EXPECT_TRUE(boxes.texts().empty());
 }
 
@@ -173,7 +183,7 @@ TEST_F(BSPMapDrawTest, LightMapsAreReadUpToTheFirstIncompleteRecordThroughTheLoc
 }
 
 TEST_F(BSPMapDrawTest, AFaceAfterALeafsObjectsBindsItsTextureAgain) {
-  WriteTexture("red.bmp", 0xFFFF0000);
+  testing_support::WriteTexture("red.bmp", 0xFFFF0000);
   MapBytes bytes;
   bytes.Plane({0, 0, 0}, {-1, 0, 0});
   bytes.Plane({0, -100, 0}, {0, 1, 0});
@@ -235,8 +245,8 @@ TEST_F(BSPMapDrawTest, AModelObjectDrawsItsMeshInItsVertexColours) {
 using TextureSectionTest = SimWorldFixture;
 
 TEST_F(TextureSectionTest, TheMapsTextureIdsAreTranslatedByName) {
-  WriteTexture("blue.bmp", 0xFF0000FF);
-  WriteTexture("red.bmp", 0xFFFF0000);
+  testing_support::WriteTexture("blue.bmp", 0xFF0000FF);
+  testing_support::WriteTexture("red.bmp", 0xFFFF0000);
   MapBytes bytes;
   OneLeaf(bytes, 3);
   Quad(bytes, -5, 0, 1);

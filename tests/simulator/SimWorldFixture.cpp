@@ -1,9 +1,7 @@
 #include "tests/simulator/SimWorldFixture.h"
 
-#include "platform/gfxutil/Image.h"
 #include "tests/compiler/SceneObjects.h"
 #include "tests/support/TestDrives.h"
-#include "tools/ImageWriter.h"
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -23,10 +21,3 @@ BSPMap& SimWorldFixture::Load(const std::string& bytes) {
   return map();
 }
 
-void SimWorldFixture::WriteTexture(const std::string& name, uint32_t colour) {
-  gfxutil::Image image;
-  image.width = image.height = 4;
-  image.pixels.assign(16, colour);
-  const std::vector<uint8_t> bytes = tools::EncodeBmp(image, 24);
-  testing_support::WriteBytes("c:\\Pelloq\\Dravik\\textures\\" + name, std::string(bytes.begin(), bytes.end()));
-}

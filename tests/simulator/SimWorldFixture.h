@@ -20,8 +20,6 @@ class SimWorldFixture : public ::testing::Test {
   // Writes the compiled map to its fixed path and loads it.
   BSPMap& Load(const std::string& bytes);
   BSPMap& map() { return world.GetMap(); }
-  // A 4 x 4 picture of one colour in the textures folder, as a 24-bit BMP.
-  static void WriteTexture(const std::string& name, uint32_t colour);
 
   testing_support::MessageBoxRecorder boxes;
   SimInterface world;
