@@ -13,6 +13,7 @@
 #include "tests/compiler/FaceSight.h"
 #include "tests/compiler/RandomRoomMap.h"
 #include "tests/compiler/TurnedMapFile.h"
+#include "tests/compiler/VisibilityCheck.h"
 
 // Visible sets must be conservative on maps that are not aligned with the axes: whenever a
 // straight segment between points of two empty leaves stays in empty space (judged against
@@ -21,40 +22,7 @@
 namespace {
 
 using Point = FaceSight::Point;
-
-struct Tally {
-  int pairs = 0;     // segments judged
-  int clear = 0;     // segments in empty space
-  int inSolid = 0;   // clear segments with an end the tree puts in solid space
-  int hidden = 0;    // clear segments whose leaves do not see each other
-};
-
-class VisibilityCheck {
- public:
-  explicit VisibilityCheck(const BspCompiler& compiler) : compiler_(compiler), sets_(size_t(compiler.leafCount)) {
-    for (int32_t leaf = 0; leaf < compiler.leafCount; ++leaf) {
-      sets_[size_t(leaf)].assign(size_t(compiler.leafCount), false);
-      for (int32_t seen : compiler.VisibleLeaves(leaf)) sets_[size_t(leaf)][size_t(seen)] = true;
-    }
-  }
-
-  // Judges a segment known to be clear.
-  void Clear(const Point& p, const Point& q, Tally& tally) const {
-    ++tally.clear;
-    const int32_t a = Leaf(p), b = Leaf(q);
-    if (a < 0 || b < 0) {
-      ++tally.inSolid;
-    } else if (!sets_[size_t(a)][size_t(b)] || !sets_[size_t(b)][size_t(a)]) {
-      ++tally.hidden;
-    }
-  }
-
- private:
-  int32_t Leaf(const Point& p) const { return compiler_.LeafOfPoint(Vector3(float(p[0]), float(p[1]), float(p[2]))); }
-
-  const BspCompiler& compiler_;
-  std::vector<std::vector<bool>> sets_;
-};
+using Tally = VisibilityCheck::Tally;
 
 // Compiles a random map and judges `pairs` random segments of its empty space.
 Tally CheckRandomMap(uint32_t seed, int pairs) {
