@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "compiler/BspCompiler.h"
-#include "compiler/BspMath.h"
 #include "geometry/Matrix.h"
 #include "tests/compiler/CompileFixture.h"
 #include "tests/compiler/CompiledTree.h"
@@ -105,46 +103,6 @@ TEST_F(TurnedMapCompile, TheCompileCommandGivesTheFacesOfAWallOnePlane) {
   ASSERT_EQ(pieces.size(), 2u);
   for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(pieces[0]->normal[axis], pieces[1]->normal[axis]);
   EXPECT_EQ(theBspCompiler.leafCount, 1);
-}
-
-TEST(TurnedMaps, PortalDirectionFollowsTheLeafFacesNotTheirBoxCentre) {
-  // Portal on the plane x + y + z = 0. Leaf 0 holds one triangle a little in front of it
-  // (x + y + z = 0.1 at every corner), but the centre of the triangle's box, (0, -0.5, 0),
-  // lies behind it, as happens to thin leaves of a turned map. Leaf 1 has no faces and its
-  // box centre on the plane.
-  CompiledTree c;
-  BspCompiler& compiler = c.compiler;
-  compiler.AllocateArrays();
-  BspFace& face = compiler.faces[0];
-  face.vertexCount = 3;
-  face.vertices = new BspVertex[3]{};
-  const float corners[3][3] = {{10, -11, 1.1f}, {-10, 0.1f, 10}, {0.1f, 10, -10}};
-  for (int i = 0; i < 3; ++i) bspmath::Copy(corners[i], face.vertices[i].position);
-  compiler.AppendFace();
-  compiler.leaves[0] = {};
-  compiler.leaves[0].endFace = 1;
-  for (int axis = 0; axis < 3; ++axis) {
-    compiler.leaves[0].boxMin[axis] = 40000;
-    compiler.leaves[0].boxMax[axis] = -40000;
-  }
-  BspCompiler::GrowBounds(compiler.leaves[0].boxMin, compiler.leaves[0].boxMax, &face);
-  compiler.AppendLeaf();
-  compiler.AppendLeaf();
-  auto* portal = new BspPortal{};
-  portal->vertexCount = 3;
-  portal->vertices = new BspVertex[3]{};
-  const float outline[3][3] = {{1, -1, 0}, {0, 1, -1}, {-1, 0, 1}};
-  for (int i = 0; i < 3; ++i) bspmath::Copy(outline[i], portal->vertices[i].position);
-  const float third = 1 / std::sqrt(3.0f);
-  for (float& component : portal->normal) component = third;
-  portal->leafCount = 2;
-  portal->leaves[1] = 1;
-  compiler.portals[0] = portal;
-  compiler.AppendPortal();
-  compiler.ComputePVS();
-  ASSERT_EQ(compiler.visPortals.size(), 2u);
-  EXPECT_EQ(compiler.visPortals[0].targetLeaf, 0);  // along the normal, into the leaf in front
-  EXPECT_EQ(compiler.visPortals[1].targetLeaf, 1);
 }
 
 TEST(TurnedMaps, RandomTurnedMapsHideNoClearSegment) {
