@@ -290,6 +290,7 @@ void BspCompiler::SplitPortal(const BspPortal& portal, const BspPlane& plane, Bs
     part->leafCount = portal.leafCount;
     part->leaves[0] = portal.leaves[0];
     part->leaves[1] = portal.leaves[1];
+    part->partingPlane = portal.partingPlane;
   }
 }
 

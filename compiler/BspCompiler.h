@@ -117,7 +117,8 @@ class BspCompiler : public BSPMemoryAllocate {
   int32_t floodCount = 0;
   int32_t flagCount = 0;
   int32_t testLevel = 2;
-  // Portals whose direction could not be judged, left out of the visibility pass.
+  // Portals without a parting plane (none that BuildPortals makes), left out of the
+  // visibility pass.
   int32_t skippedPortals = 0;
   // Set while a compile runs, so that a paint during one of its message boxes draws nothing
   // from a half-built result.
@@ -149,12 +150,10 @@ class BspCompiler : public BSPMemoryAllocate {
   // True when a point of the outline lies on the given side of the plane, or, with
   // wholeOnCounts, when every point lies on the plane.
   static bool OutlineReaches(const PortalPoints& outline, const BspPlane& plane, int32_t side, bool wholeOnCounts);
-  // The side of a portal's plane on which leaf a lies: judged by `side` for a, else opposite
-  // to b's; kOn when neither can be judged.
-  static int32_t PairSide(int32_t a, int32_t b, const std::function<int32_t(int32_t leaf)>& side);
-  // The side of a plane on which a leaf lies, by its faces and by the centre of its box.
-  int32_t FaceSide(int32_t leaf, const BspPlane& plane) const;
-  int32_t CentreSide(int32_t leaf, const BspPlane& plane) const;
+  // The leaf in front of the portal's plane and the one behind it, told by the plane where
+  // the tree parted them (which the plane takes when it crosses that one); false for a portal
+  // that carries no parting plane.
+  bool PortalDirection(const BspPortal& portal, BspPlane& plane, int32_t& frontLeaf, int32_t& backLeaf) const;
 
   std::vector<uint8_t> flowPath_;  // leaves on the current flow's path
   NodeRegions regions_;  // bounds of the leaves below each node, while portals are built

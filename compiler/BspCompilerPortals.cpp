@@ -2,8 +2,12 @@
 // is sent down the tree from the root: split where it spans a plane, dropped where it
 // reaches solid space, and noted by each leaf it ends in. A fragment that ends between
 // exactly two leaves is an opening between them; of the fragments joining the same pair the
-// one with the longest diagonal is kept. The visibility pass gets the portals array, each
-// portal with its outline and its two leaves, and each leaf's list of its portals.
+// one with the longest diagonal is kept. A fragment reaches two leaves only through a node
+// whose plane it lies on, going down the front to the first and down the back to the second;
+// it keeps that parting plane, which tells the visibility pass which leaf lies in front of the
+// portal even where both leaves' faces lie on its plane. The visibility pass gets the portals
+// array, each portal with its outline, its two leaves and that plane, and each leaf's list of
+// its portals.
 #include "compiler/BspCompiler.h"
 
 #include <cmath>
@@ -187,6 +191,7 @@ BspPortal* BspCompiler::SendPortalDownTree(int32_t node, BspPortal* portal) {
       while (list) {
         BspPortal* fragment = list;
         list = list->next;
+        if (fragment->leafCount == 1) fragment->partingPlane = record.plane;
         BspPortal* answer = SendPortalDownTree(record.back, Alone(fragment));
         if (answer) result = Concatenate(answer, result);
       }

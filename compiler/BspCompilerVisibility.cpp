@@ -1,5 +1,6 @@
 // The potentially visible set, in three steps over the directed portals (two per portal,
-// each looking into its target leaf):
+// each looking into its target leaf, the one on its side of the plane where the tree parted
+// the portal's leaves):
 //   might-see: a flood from each directed portal's target leaf through the directed portals
 //     that lie partly in front of it and have it partly behind them; a generous bound;
 //   flow: from each directed portal, fewest might-see leaves first, a walk through the leaves
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include "compiler/BspMath.h"
+#include "compiler/PlaneTable.h"
 #include "geometry/BspMapFormat.h"
 #include "platform/sys/MessageBox.h"
 
@@ -44,19 +46,14 @@ void BspCompiler::SetUpVisPortals() {
   size_t j = 0;
   for (int32_t i = 0; i < portalCount; ++i) {
     const BspPortal& portal = *portals[size_t(i)];
-    const int32_t a = portal.leaves[0], b = portal.leaves[1];
-    const BspPlane plane = GetPortalPlane(portal);
-    int32_t sideA = PairSide(a, b, [&](int32_t leaf) { return FaceSide(leaf, plane); });
-    if (sideA == kOn) sideA = PairSide(a, b, [&](int32_t leaf) { return CentreSide(leaf, plane); });
-    if (sideA == kOn) {
-      // The portal is left out; the compile goes on over the others and reports that it is
-      // incomplete.
-      sys::MessageBox("Fatal Error: Cannot calculate Portal to Leaf Direction", "Error", sys::MB_ICONERROR);
+    BspPlane plane = GetPortalPlane(portal);
+    int32_t frontLeaf = 0, backLeaf = 0;
+    if (!PortalDirection(portal, plane, frontLeaf, backLeaf)) {
+      // Only a portal that the tree did not make lacks its parting plane; it is left out and
+      // counted.
       ++skippedPortals;
       continue;
     }
-    const int32_t frontLeaf = sideA == kFront ? a : b;
-    const int32_t backLeaf = sideA == kFront ? b : a;
     auto* points = new PortalPoints{};
     points->keep = 1;
     for (int v = 0; v < portal.vertexCount; ++v) {
@@ -76,40 +73,23 @@ void BspCompiler::SetUpVisPortals() {
   visPortals.resize(j);
 }
 
-int32_t BspCompiler::PairSide(int32_t a, int32_t b, const std::function<int32_t(int32_t)>& side) {
-  const int32_t sideA = side(a);
-  if (sideA != kOn) return sideA;
-  const int32_t sideB = side(b);
-  return sideB == kFront ? kBack : sideB == kBack ? kFront : kOn;
-}
-
-// A leaf's faces lie on its own side of every plane that bounds it, so the face corner
-// farthest from the portal's plane tells the side; the centre of the leaf's box need not lie
-// in the leaf at all when the leaf is thin and turned.
-int32_t BspCompiler::FaceSide(int32_t leaf, const BspPlane& plane) const {
-  float farthest = 0;
-  int32_t side = kOn;
-  const BspLeaf& record = leaves[size_t(leaf)];
-  for (int32_t f = record.firstFace; f < record.endFace; ++f) {
-    const BspFace& face = faces[size_t(f)];
-    for (int i = 0; i < face.vertexCount; ++i) {
-      float toPlane[3];
-      Sub(plane.point, face.vertices[i].position, toPlane);
-      const float d = std::fabs(Dot(toPlane, plane.normal));
-      if (d > farthest) {
-        farthest = d;
-        side = PointSide(face.vertices[i].position, plane);
-      }
-    }
+// The portal lies on the plane where the tree parted its two leaves, leaves[0] in front of it
+// and leaves[1] behind, whatever the shape of the leaves: two leaves that meet flush have all
+// their faces on that plane. The portal's own plane is the parting plane or its reverse, or,
+// for a sliver lying on both, one that crosses it; then only the parting plane separates the
+// leaves, and the portal faces along it.
+bool BspCompiler::PortalDirection(const BspPortal& portal, BspPlane& plane, int32_t& frontLeaf,
+                                  int32_t& backLeaf) const {
+  if (portal.partingPlane < 0 || portal.partingPlane >= planeCount) return false;
+  const float* parting = planes[size_t(portal.partingPlane)].normal;
+  float facing = Dot(parting, plane.normal);
+  if (std::fabs(facing) < PlaneTable::kJoinCosine) {
+    Copy(parting, plane.normal);
+    facing = 1;
   }
-  return side;
-}
-
-int32_t BspCompiler::CentreSide(int32_t leaf, const BspPlane& plane) const {
-  const BspLeaf& record = leaves[size_t(leaf)];
-  float centre[3];
-  for (int axis = 0; axis < 3; ++axis) centre[axis] = (record.boxMin[axis] + record.boxMax[axis]) / 2;
-  return PointSide(centre, plane);
+  frontLeaf = portal.leaves[facing < 0 ? 1 : 0];
+  backLeaf = portal.leaves[facing < 0 ? 0 : 1];
+  return true;
 }
 
 // ---- Might-see ----

@@ -17,4 +17,8 @@ struct BspPortal {
   // leaves is never kept.
   uint8_t leafCount = 0;
   int32_t leaves[2] = {0, 0};
+  // The plane of the node where the paths to the two leaves part: the fragment lay on it and
+  // went down its front to leaves[0] and down its back to leaves[1]. -1 until a fragment that
+  // has reached one leaf is sent behind a plane it lies on.
+  int32_t partingPlane = -1;
 };

@@ -496,21 +496,19 @@ TEST_F(CompileDriver, PolygonsWithoutAreaAreLeftOut) {
 }
 
 // Two floors back to back on one plane: every face of the two leaves between them lies on
-// the plane, and so do their boxes' centres, so the portal between them has no direction.
-// The compile leaves that portal out, finishes with the others and says it is incomplete.
-TEST_F(CompileDriver, APortalWithoutDirectionLeavesTheCompileIncompleteButWhole) {
+// the plane, and so do their boxes' centres. The tree that parted the two leaves gives the
+// portal between them its direction, so the compile makes every portal and says nothing.
+TEST_F(CompileDriver, LeavesWhoseFacesAllLieOnTheirPortalsPlaneCompileWhole) {
   AddBrush(TwoRooms());
   SceneBuilder floors;
   floors.AddRect(1, 20, 1, {0, 20, 0}, {4, 20, 4});
   floors.AddRect(1, 20, -1, {4, 20, 0}, {8, 20, 4});
   AddBrush(floors);
   theBspCompiler.Compile();
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
-                               "Fatal Error: Cannot calculate Portal to Leaf Direction",
-                               "The compile is incomplete: portals whose direction could not be judged were left out."}));
-  EXPECT_TRUE(theBspCompiler.incomplete);
-  EXPECT_EQ(theBspCompiler.skippedPortals, 1);
-  EXPECT_EQ(theBspCompiler.visPortals.size(), 2u * size_t(theBspCompiler.portalCount - 1));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+  EXPECT_FALSE(theBspCompiler.incomplete);
+  EXPECT_EQ(theBspCompiler.skippedPortals, 0);
+  EXPECT_EQ(theBspCompiler.visPortals.size(), 2u * size_t(theBspCompiler.portalCount));
   EXPECT_EQ(theBspCompiler.lightmapsReady, 1);
   // The rooms' doorway was made: each room sees the other.
   const int a = theBspCompiler.LeafOfPoint(Vector3(5, 5, 5));

@@ -130,6 +130,15 @@ TEST(Portals, TwoRoomsJoinedByADoorwaySeeEachOther) {
   const BspPortal& portal = *compiler.portals[0];
   EXPECT_EQ(std::min(portal.leaves[0], portal.leaves[1]), 0);
   EXPECT_EQ(std::max(portal.leaves[0], portal.leaves[1]), 1);
+  // The portal's fragment lay on the plane where the two leaves part and went down its front
+  // to leaves[0].
+  ASSERT_GE(portal.partingPlane, 0);
+  const BspPlane& parting = compiler.planes[size_t(portal.partingPlane)];
+  for (const Vector3& centre : {Vector3(5, 5, 5), Vector3(15, 5, 5)}) {
+    const float p[3] = {centre.x, centre.y, centre.z};
+    const bool inFront = BspCompiler::PointSide(p, parting) == BspCompiler::kFront;
+    EXPECT_EQ(compiler.LeafOfPoint(centre), portal.leaves[inFront ? 0 : 1]);
+  }
   const int a = compiler.LeafOfPoint(Vector3(5, 5, 5));
   const int b = compiler.LeafOfPoint(Vector3(15, 5, 5));
   ASSERT_NE(a, b);
@@ -163,38 +172,69 @@ TEST(Visibility, ThreeRoomsSeeTheFarRoomOnlyThroughAlignedDoors) {
   }
 }
 
-TEST(Visibility, UndecidablePortalDirectionIsReportedAndLeftOut) {
-  MessageBoxRecorder boxes;
-  CompiledTree c;
-  BspCompiler& compiler = c.compiler;
-  compiler.AllocateArrays();
-  // Two leaves whose box centres both lie on the portal's plane z = 0.
-  for (int i = 0; i < 2; ++i) {
-    BspLeaf& leaf = compiler.leaves[size_t(i)];
-    leaf.boxMin[2] = -1;
-    leaf.boxMax[2] = 1;
-    leaf.boxMin[0] = float(i);
-    leaf.boxMax[0] = float(i) + 1;
-    compiler.AppendLeaf();
+TEST(Visibility, PortalDirectionComesFromThePlaneWhereTheTreePartedItsLeaves) {
+  // A portal on z = 0 facing +z between leaves 0 and 1, both with their box centres on that
+  // plane, so nothing but the parting plane can tell the direction: leaves[0] = 0 lies in
+  // front of it.
+  struct Case {
+    const char* name;
+    int32_t partingPlane;
+    std::array<float, 3> parting;
+    std::array<float, 3> normal;  // of the directed portal into the leaf in front
+    int32_t front;
+  } cases[] = {
+      {"the portal's own plane", 0, {0, 0, 1}, {0, 0, 1}, 0},
+      {"its reverse", 0, {0, 0, -1}, {0, 0, 1}, 1},
+      {"a plane crossing it, for a sliver on both", 0, {1, 0, 0}, {1, 0, 0}, 0},
+      {"none, on a portal the tree did not make", -1, {0, 0, 1}, {}, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    MessageBoxRecorder boxes;
+    CompiledTree c;
+    BspCompiler& compiler = c.compiler;
+    compiler.AllocateArrays();
+    compiler.planes[0] = {{0, 0, 0}, {k.parting[0], k.parting[1], k.parting[2]}};
+    compiler.AppendPlane();
+    for (int i = 0; i < 2; ++i) {
+      BspLeaf& leaf = compiler.leaves[size_t(i)];
+      leaf.boxMin[2] = -1;
+      leaf.boxMax[2] = 1;
+      leaf.boxMin[0] = float(i);
+      leaf.boxMax[0] = float(i) + 1;
+      compiler.AppendLeaf();
+    }
+    auto* portal = new BspPortal{};
+    portal->vertexCount = 3;
+    portal->vertices = new BspVertex[3]{};
+    portal->vertices[1].position[0] = 1;
+    portal->vertices[2].position[1] = 1;
+    portal->normal[2] = 1;
+    portal->leafCount = 2;
+    portal->leaves[1] = 1;
+    portal->partingPlane = k.partingPlane;
+    compiler.portals[0] = portal;
+    compiler.AppendPortal();
+    compiler.ComputePVS();
+    EXPECT_TRUE(boxes.boxes().empty());
+    if (k.front < 0) {
+      EXPECT_EQ(compiler.skippedPortals, 1);
+      EXPECT_TRUE(compiler.visPortals.empty());
+      EXPECT_EQ(compiler.VisibleLeaves(0), (std::vector<int32_t>{0}));
+      continue;
+    }
+    EXPECT_EQ(compiler.skippedPortals, 0);
+    ASSERT_EQ(compiler.visPortals.size(), 2u);
+    for (int direction = 0; direction < 2; ++direction) {
+      const VisPortal& vp = compiler.visPortals[size_t(direction)];
+      const float sign = direction == 0 ? 1.0f : -1.0f;
+      for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(vp.plane.normal[axis], sign * k.normal[size_t(axis)]);
+      EXPECT_EQ(vp.targetLeaf, direction == 0 ? k.front : 1 - k.front);
+      // It leads out of the other leaf.
+      EXPECT_EQ(compiler.leaves[size_t(1 - vp.targetLeaf)].portals, (std::vector<int32_t>{direction}));
+    }
+    EXPECT_EQ(compiler.VisibleLeaves(0), (std::vector<int32_t>{0, 1}));
   }
-  auto* portal = new BspPortal{};
-  portal->vertexCount = 3;
-  portal->vertices = new BspVertex[3]{};
-  portal->vertices[1].position[0] = 1;
-  portal->vertices[2].position[1] = 1;
-  portal->normal[2] = 1;
-  portal->leafCount = 2;
-  portal->leaves[1] = 1;
-  compiler.portals[0] = portal;
-  compiler.AppendPortal();
-  compiler.ComputePVS();
-  ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text, "Fatal Error: Cannot calculate Portal to Leaf Direction");
-  EXPECT_EQ(boxes.boxes()[0].caption, "Error");
-  EXPECT_EQ(boxes.boxes()[0].flags, sys::MB_ICONERROR);
-  EXPECT_EQ(compiler.skippedPortals, 1);
-  EXPECT_TRUE(compiler.visPortals.empty());
-  EXPECT_EQ(compiler.VisibleLeaves(0), (std::vector<int32_t>{0}));
 }
 
 TEST(Portals, AFragmentReachingManyLeavesIsNeverKept) {

@@ -101,10 +101,7 @@ void RandomRoomMap::AddObstacles(const Box& room) {
 
 // The six outward faces of a solid box.
 void RandomRoomMap::AddBox(const Box& box) {
-  for (int axis = 0; axis < 3; ++axis) {
-    scene.AddRect(axis, box[0][size_t(axis)], -1, box[0], box[1]);
-    scene.AddRect(axis, box[1][size_t(axis)], 1, box[0], box[1]);
-  }
+  scene.AddBlock(box[0], box[1]);
   obstacles_.push_back(box);
 }
 

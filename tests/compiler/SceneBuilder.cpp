@@ -47,6 +47,13 @@ void SceneBuilder::AddRect(int axis, float coord, int sign, const Point& lo, con
 
 void SceneBuilder::AddRoom(const Point& lo, const Point& hi) { AddRoomWithDoors(lo, hi, {}); }
 
+void SceneBuilder::AddBlock(const Point& lo, const Point& hi) {
+  for (int axis = 0; axis < 3; ++axis) {
+    AddRect(axis, lo[size_t(axis)], -1, lo, hi);
+    AddRect(axis, hi[size_t(axis)], 1, lo, hi);
+  }
+}
+
 void SceneBuilder::AddRoomWithDoors(const Point& lo, const Point& hi, const std::vector<Door>& doors) {
   for (int axis = 0; axis < 3; ++axis) {
     for (int side = 0; side < 2; ++side) {

@@ -20,6 +20,8 @@ class SceneBuilder {
   void AddRect(int axis, float coord, int sign, const Point& lo, const Point& hi);
   // The six inward faces of a box, in the order -x wall, +x wall, -y, +y, -z, +z.
   void AddRoom(const Point& lo, const Point& hi);
+  // The six outward faces of a solid box, in the order -x, +x, -y, +y, -z, +z.
+  void AddBlock(const Point& lo, const Point& hi);
   // A hole in the wall across `axis` at the low (side 0) or high (side 1) end of a room,
   // spanning lo..hi on the two other axes.
   struct Door {

@@ -5,8 +5,9 @@
 
 namespace {
 
-// A portal square of side 4 on the plane x = planeX, facing +x, joining leaves a and b.
-BspPortal* SquarePortal(float planeX, int32_t a, int32_t b) {
+// A portal square of side 4 on the plane x = planeX, facing +x, between the leaf behind it and
+// the one in front of it, parted by plane 0.
+BspPortal* SquarePortal(float planeX, int32_t behind, int32_t inFront) {
   auto* portal = new BspPortal{};
   portal->vertexCount = 4;
   portal->vertices = new BspVertex[4]{};
@@ -18,8 +19,9 @@ BspPortal* SquarePortal(float planeX, int32_t a, int32_t b) {
   }
   portal->normal[0] = 1;
   portal->leafCount = 2;
-  portal->leaves[0] = a;
-  portal->leaves[1] = b;
+  portal->leaves[0] = inFront;
+  portal->leaves[1] = behind;
+  portal->partingPlane = 0;
   return portal;
 }
 
@@ -33,6 +35,8 @@ TEST(Visibility, FlowPassesALeafThinnerThanTheOnPlaneBand) {
   BspCompiler& compiler = c.compiler;
   compiler.AllocateArrays();
   const float xs[4] = {0, 10, 10.0005f, 20};
+  compiler.planes[0] = {{0, 0, 0}, {1, 0, 0}};
+  compiler.AppendPlane();
   for (int i = 0; i < 3; ++i) {
     BspLeaf& leaf = compiler.leaves[size_t(i)];
     leaf.boxMin[0] = xs[i];

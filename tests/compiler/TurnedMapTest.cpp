@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "compiler/BspCompiler.h"
-#include "compiler/BspMath.h"
 #include "geometry/Matrix.h"
 #include "tests/compiler/CompileFixture.h"
 #include "tests/compiler/CompiledTree.h"
 #include "tests/compiler/FaceSight.h"
 #include "tests/compiler/RandomRoomMap.h"
 #include "tests/compiler/TurnedMapFile.h"
+#include "tests/compiler/VisibilityCheck.h"
 
 // Visible sets must be conservative on maps that are not aligned with the axes: whenever a
 // straight segment between points of two empty leaves stays in empty space (judged against
@@ -21,40 +20,7 @@
 namespace {
 
 using Point = FaceSight::Point;
-
-struct Tally {
-  int pairs = 0;     // segments judged
-  int clear = 0;     // segments in empty space
-  int inSolid = 0;   // clear segments with an end the tree puts in solid space
-  int hidden = 0;    // clear segments whose leaves do not see each other
-};
-
-class VisibilityCheck {
- public:
-  explicit VisibilityCheck(const BspCompiler& compiler) : compiler_(compiler), sets_(size_t(compiler.leafCount)) {
-    for (int32_t leaf = 0; leaf < compiler.leafCount; ++leaf) {
-      sets_[size_t(leaf)].assign(size_t(compiler.leafCount), false);
-      for (int32_t seen : compiler.VisibleLeaves(leaf)) sets_[size_t(leaf)][size_t(seen)] = true;
-    }
-  }
-
-  // Judges a segment known to be clear.
-  void Clear(const Point& p, const Point& q, Tally& tally) const {
-    ++tally.clear;
-    const int32_t a = Leaf(p), b = Leaf(q);
-    if (a < 0 || b < 0) {
-      ++tally.inSolid;
-    } else if (!sets_[size_t(a)][size_t(b)] || !sets_[size_t(b)][size_t(a)]) {
-      ++tally.hidden;
-    }
-  }
-
- private:
-  int32_t Leaf(const Point& p) const { return compiler_.LeafOfPoint(Vector3(float(p[0]), float(p[1]), float(p[2]))); }
-
-  const BspCompiler& compiler_;
-  std::vector<std::vector<bool>> sets_;
-};
+using Tally = VisibilityCheck::Tally;
 
 // Compiles a random map and judges `pairs` random segments of its empty space.
 Tally CheckRandomMap(uint32_t seed, int pairs) {
@@ -137,46 +103,6 @@ TEST_F(TurnedMapCompile, TheCompileCommandGivesTheFacesOfAWallOnePlane) {
   ASSERT_EQ(pieces.size(), 2u);
   for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(pieces[0]->normal[axis], pieces[1]->normal[axis]);
   EXPECT_EQ(theBspCompiler.leafCount, 1);
-}
-
-TEST(TurnedMaps, PortalDirectionFollowsTheLeafFacesNotTheirBoxCentre) {
-  // Portal on the plane x + y + z = 0. Leaf 0 holds one triangle a little in front of it
-  // (x + y + z = 0.1 at every corner), but the centre of the triangle's box, (0, -0.5, 0),
-  // lies behind it, as happens to thin leaves of a turned map. Leaf 1 has no faces and its
-  // box centre on the plane.
-  CompiledTree c;
-  BspCompiler& compiler = c.compiler;
-  compiler.AllocateArrays();
-  BspFace& face = compiler.faces[0];
-  face.vertexCount = 3;
-  face.vertices = new BspVertex[3]{};
-  const float corners[3][3] = {{10, -11, 1.1f}, {-10, 0.1f, 10}, {0.1f, 10, -10}};
-  for (int i = 0; i < 3; ++i) bspmath::Copy(corners[i], face.vertices[i].position);
-  compiler.AppendFace();
-  compiler.leaves[0] = {};
-  compiler.leaves[0].endFace = 1;
-  for (int axis = 0; axis < 3; ++axis) {
-    compiler.leaves[0].boxMin[axis] = 40000;
-    compiler.leaves[0].boxMax[axis] = -40000;
-  }
-  BspCompiler::GrowBounds(compiler.leaves[0].boxMin, compiler.leaves[0].boxMax, &face);
-  compiler.AppendLeaf();
-  compiler.AppendLeaf();
-  auto* portal = new BspPortal{};
-  portal->vertexCount = 3;
-  portal->vertices = new BspVertex[3]{};
-  const float outline[3][3] = {{1, -1, 0}, {0, 1, -1}, {-1, 0, 1}};
-  for (int i = 0; i < 3; ++i) bspmath::Copy(outline[i], portal->vertices[i].position);
-  const float third = 1 / std::sqrt(3.0f);
-  for (float& component : portal->normal) component = third;
-  portal->leafCount = 2;
-  portal->leaves[1] = 1;
-  compiler.portals[0] = portal;
-  compiler.AppendPortal();
-  compiler.ComputePVS();
-  ASSERT_EQ(compiler.visPortals.size(), 2u);
-  EXPECT_EQ(compiler.visPortals[0].targetLeaf, 0);  // along the normal, into the leaf in front
-  EXPECT_EQ(compiler.visPortals[1].targetLeaf, 1);
 }
 
 TEST(TurnedMaps, RandomTurnedMapsHideNoClearSegment) {
