@@ -34,13 +34,13 @@ ui::Rect NonNegative(ui::Rect r) {
 
 }  // namespace
 
-// The first row that matches a key-down acts; every row but the modifiers' runs as a command of
-// the controller, which ends by drawing every shown view. Keys arrive as tolower of their
-// virtual-key code, so keypad and function keys whose codes equal lower-case letters act as
-// those letters.
+// The first row that matches a key-down, with the Ctrl and Shift held as the key came, acts;
+// every row but the modifiers' runs as a command of the controller, which ends by drawing every
+// shown view. Keys arrive as tolower of their virtual-key code, so keypad and function keys whose
+// codes equal lower-case letters act as those letters.
 const CChildView::Shortcut CChildView::kShortcuts[] = {
-    {ui::VK_CONTROL, Needs::kAny, [](CChildView& v) { v.ctrlDown = true; }, false},
-    {ui::VK_SHIFT, Needs::kAny, [](CChildView& v) { v.shiftDown = true; }, false},
+    {ui::VK_CONTROL, Needs::kAny, nullptr},
+    {ui::VK_SHIFT, Needs::kAny, nullptr},
     {'1', Needs::kAny, [](CChildView&) { theInterface.Maximise(true); }},
     {'4', Needs::kAny, [](CChildView&) { theInterface.Maximise(false); }},
     {ui::VK_DELETE, Needs::kAny, [](CChildView&) { theInterface.DeleteSelected(); }},
@@ -154,19 +154,12 @@ bool CChildView::PreTranslateMessage(ui::Msg* msg) {
 }
 
 bool CChildView::OnKey(ui::Msg* msg) {
+  if (msg->message != ui::WM_KEYDOWN) return false;
   const int code = static_cast<int>(msg->wParam);
   const int key = code <= 0xFF ? std::tolower(code) : code;
-  if (msg->message == ui::WM_KEYUP) {
-    if (key == ui::VK_CONTROL) ctrlDown = false;
-    if (key == ui::VK_SHIFT) shiftDown = false;
-    return false;
-  }
   for (const Shortcut& shortcut : kShortcuts) {
-    if (shortcut.key != key || !Meets(shortcut.needs)) continue;
-    if (shortcut.command)
-      theInterface.RunCommand([this, &shortcut] { shortcut.run(*this); });
-    else
-      shortcut.run(*this);
+    if (shortcut.key != key || !Meets(shortcut.needs, msg->keyState)) continue;
+    if (shortcut.run) theInterface.RunCommand([this, &shortcut] { shortcut.run(*this); });
     return true;
   }
   return false;
@@ -179,12 +172,12 @@ bool CChildView::OnCmdMsg(unsigned id, bool execute) {
   return true;
 }
 
-bool CChildView::Meets(Needs needs) const {
+bool CChildView::Meets(Needs needs, unsigned keyState) {
   switch (needs) {
     case Needs::kCtrlShift:
-      return ctrlDown && shiftDown;
+      return (keyState & ui::MK_CONTROL) && (keyState & ui::MK_SHIFT);
     case Needs::kCtrl:
-      return ctrlDown;
+      return keyState & ui::MK_CONTROL;
     case Needs::kAny:
       break;
   }

@@ -55,8 +55,6 @@ class CChildView : public ui::Wnd {
   void OnEditPaste();
 
   bool IsInitialized() const { return initialized; }
-  bool IsCtrlDown() const { return ctrlDown; }
-  bool IsShiftDown() const { return shiftDown; }
   ui::Rect GetToolbarRect() const { return toolbarRect; }
   ui::Rect GetViewArea() const { return viewArea; }
   ui::Rect GetPanelRect() const { return panelRect; }
@@ -64,25 +62,23 @@ class CChildView : public ui::Wnd {
   ui::Rect GetWholeRect() const { return wholeRect; }
 
  private:
-  // Which modifier flags a shortcut needs; kAny ignores them.
+  // Which modifier keys a shortcut needs held with its key; kAny ignores them.
   enum class Needs { kAny, kCtrl, kCtrlShift };
   struct Shortcut {
     int key;
     Needs needs;
+    // A command runs through the controller and ends by drawing the views; a row without one
+    // (a modifier key alone) takes the key and does nothing.
     void (*run)(CChildView& view);
-    // A command runs through the controller and ends by drawing the views; a modifier key only
-    // notes that it is held.
-    bool command = true;
   };
   static const Shortcut kShortcuts[];
 
-  bool Meets(Needs needs) const;
+  // Whether the modifier keys held with a key (MK_CONTROL, MK_SHIFT) are those a shortcut needs.
+  static bool Meets(Needs needs, unsigned keyState);
   // The path chosen in the open or save dialog for a scene file; none on Cancel.
   static std::optional<std::string> ChooseMapFile(bool open);
   static void Undo(bool redo);
 
-  bool ctrlDown = false;
-  bool shiftDown = false;
   bool initialized = false;
   CMainFrame* frame = nullptr;
   ui::Rect toolbarRect;

@@ -11,8 +11,8 @@ using Action = CSimChildView::KeyAction;
 
 const std::vector<CSimChildView::KeyBinding>& CSimChildView::KeyTable() {
   static const std::vector<KeyBinding> table = {
-      {ui::WM_KEYDOWN, ui::VK_CONTROL, false, Action::CtrlDown, true},
-      {ui::WM_KEYDOWN, ui::VK_SHIFT, false, Action::ShiftDown, true},
+      {ui::WM_KEYDOWN, ui::VK_CONTROL, false, Action::Swallow, true},
+      {ui::WM_KEYDOWN, ui::VK_SHIFT, false, Action::Swallow, true},
       {ui::WM_KEYDOWN, 'n', false, Action::Maximise, true},
       {ui::WM_KEYDOWN, 'm', false, Action::Restore, true},
       {ui::WM_KEYDOWN, ui::VK_DELETE, false, Action::Swallow, true},
@@ -36,8 +36,6 @@ const std::vector<CSimChildView::KeyBinding>& CSimChildView::KeyTable() {
       {ui::WM_KEYDOWN, '7', false, Action::Profiler, false},
       {ui::WM_KEYDOWN, '8', false, Action::Profiler, false},
       {ui::WM_KEYDOWN, '9', false, Action::Profiler, false},
-      {ui::WM_KEYUP, ui::VK_CONTROL, false, Action::CtrlUp, false},
-      {ui::WM_KEYUP, ui::VK_SHIFT, false, Action::ShiftUp, false},
   };
   return table;
 }
@@ -102,8 +100,9 @@ bool CSimChildView::PreTranslateMessage(ui::Msg* msg) {
 
 bool CSimChildView::OnKey(const ui::Msg& msg) {
   const int key = std::tolower(static_cast<int>(msg.wParam));
+  const bool ctrl = msg.keyState & ui::MK_CONTROL;
   for (const KeyBinding& binding : KeyTable()) {
-    if (binding.message != msg.message || binding.key != key || (binding.needsCtrl && !ctrlDown)) continue;
+    if (binding.message != msg.message || binding.key != key || (binding.needsCtrl && !ctrl)) continue;
     Perform(binding.action, key);
     return binding.handled;
   }
@@ -112,10 +111,6 @@ bool CSimChildView::OnKey(const ui::Msg& msg) {
 
 void CSimChildView::Perform(KeyAction action, int key) {
   switch (action) {
-    case Action::CtrlDown: ctrlDown = true; break;
-    case Action::ShiftDown: shiftDown = true; break;
-    case Action::CtrlUp: ctrlDown = false; break;
-    case Action::ShiftUp: shiftDown = false; break;
     case Action::Maximise: theSimInterface->Maximise(true); break;
     case Action::Restore: theSimInterface->Maximise(false); break;
     case Action::Swallow: break;

@@ -15,12 +15,11 @@ class CSimChildView : public ui::Wnd {
   static constexpr int kCaptionButtonHeight = 18;
 
   // What a key does; `handled` keys go no further, the others reach the focused window.
-  enum class KeyAction { CtrlDown, ShiftDown, CtrlUp, ShiftUp, Maximise, Restore, Swallow, Headlights,
-                         ResetCameras, ToggleSimulation, Drive, Profiler };
+  enum class KeyAction { Maximise, Restore, Swallow, Headlights, ResetCameras, ToggleSimulation, Drive, Profiler };
   struct KeyBinding {
     unsigned message;
     int key;  // after tolower of the virtual-key code
-    bool needsCtrl;
+    bool needsCtrl;  // Ctrl held as the key came
     KeyAction action;
     bool handled;
   };
@@ -58,7 +57,5 @@ class CSimChildView : public ui::Wnd {
   ui::Rect strip;
   ui::Rect frameRect;
   bool laidOut = false;
-  bool ctrlDown = false;
-  bool shiftDown = false;
   SimulationThread simulation;
 };

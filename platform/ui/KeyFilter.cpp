@@ -30,6 +30,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
   msg.wnd = target;
   msg.wParam = vk;
   msg.lParam = 1;
+  // Qt reports the modifiers held with the key; for a modifier key's own event, the state after
+  // it (Ctrl's press holds Control, its release no longer does).
+  msg.keyState = VirtualKeys::KeyState(key->modifiers());
   Wnd* stop = Application::Get() ? Application::Get()->GetMainWnd() : nullptr;
   for (Wnd* w = target; w; w = w->GetParent()) {
     if (w->PreTranslateMessage(&msg)) return !msg.deliver;

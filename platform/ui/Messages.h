@@ -92,7 +92,7 @@ enum : int {
   LVN_ITEMCHANGED = -101,
 };
 
-// Mouse key flags of the mouse messages.
+// Key flags of the mouse messages, and of the key messages' keyState.
 enum : unsigned {
   MK_LBUTTON = 0x0001,
   MK_RBUTTON = 0x0002,
@@ -189,14 +189,18 @@ enum : unsigned {
 };
 
 // A message as the pre-translation sees it: key-down and key-up with the virtual-key code in
-// wParam and the repeat count in lParam. A dialog that takes a key for one of its controls
-// answers true and sets deliver, so the key still reaches the control but no other window.
+// wParam, the repeat count in lParam, and in keyState the Ctrl and Shift keys held as the key
+// came (MK_CONTROL, MK_SHIFT), as the window system reported them with it: the keyboard's state
+// for this key, wherever the modifier keys themselves were pressed or released. A dialog that
+// takes a key for one of its controls answers true and sets deliver, so the key still reaches
+// the control but no other window.
 class Wnd;
 struct Msg {
   unsigned message = 0;
   Wnd* wnd = nullptr;
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
+  unsigned keyState = 0;
   bool deliver = false;
 };
 

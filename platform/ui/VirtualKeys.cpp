@@ -64,6 +64,13 @@ unsigned VirtualKeys::FromQt(int key, unsigned modifiers) {
   return it == KeyTable().end() ? 0 : it->second;
 }
 
+unsigned VirtualKeys::KeyState(unsigned modifiers) {
+  unsigned state = 0;
+  if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
+  return state;
+}
+
 unsigned VirtualKeys::CharacterOf(const std::u32string& text) {
   if (text.empty() || text[0] > 0xFF || text[0] == 0x7F) return 0;
   return static_cast<unsigned>(text[0]);

@@ -33,9 +33,7 @@ unsigned WidgetBridge::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifier
   if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
   if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
   if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
-  if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
-  if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
-  return flags;
+  return flags | VirtualKeys::KeyState(modifiers);
 }
 
 bool WidgetBridge::Paint(Wnd* wnd, QWidget* widget, QPaintEvent* event) {

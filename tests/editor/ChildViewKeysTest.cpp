@@ -1,5 +1,6 @@
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@
 #include "platform/sys/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
 #include "scene/CSGObject.h"
 #include "scene/OctTree.h"
 #include "scene/UndoManager.h"
 #include "tests/editor/ShellFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
@@ -30,10 +33,18 @@ namespace {
 // A window of the toolkit's own that the frame owns stands for a file dialog's file list.
 enum class Focus { kView, kClient, kEdit, kStatusField, kPaletteButton, kForeignWindow };
 
+// A window that takes keys of its own, where the focus goes for a while and comes back from.
+enum class Elsewhere {
+  kEdit, kStatusField, kPaletteButton, kForeignWindow, kFileDialog, kListDialog, kAboutDialog, kMenu, kMessageBox,
+};
+
+// The palette's button that opens the object list.
+constexpr int kListButton = 24;
+
 // What a key made the editor do, told from the editor's state before and after it.
 enum class Ran {
   kNothing, kMaximise, kRestore, kDelete, kUndo, kRedo, kList, kHeadlights, kResetCameras, kUngroup,
-  kGroup, kDeselect, kTextureWindow, kCompile, kPreview, kLightMaps, kSaveLightMaps,
+  kGroup, kDeselect, kTextureWindow, kCompile, kPreview, kLightMaps, kSaveLightMaps, kViewType,
 };
 
 // Records the characters of the key presses that reach a widget past the shortcut table.
@@ -91,15 +102,7 @@ class ChildViewKeys : public ShellFixture {
   }
 
   QWidget* FocusOn(Focus focus) {
-    if (focus == Focus::kForeignWindow) {
-      auto* window = new QWidget(Frame().widget(), Qt::Window);  // goes with the frame
-      window->setFocusPolicy(Qt::StrongFocus);
-      window->show();
-      window->activateWindow();
-      ui::Application::ProcessEvents();
-      window->setFocus();
-      return window;
-    }
+    if (focus == Focus::kForeignWindow) return ui_test::FocusedForeignWindow(&Frame());
     ui::Wnd* wnd = nullptr;
     switch (focus) {
       case Focus::kView: wnd = theInterface.GetView(1); break;
@@ -115,6 +118,40 @@ class ChildViewKeys : public ShellFixture {
     if (!wnd) return nullptr;
     wnd->SetFocus();
     return wnd->widget();
+  }
+
+  // Takes the focus to the window as the user does (a click, a menu, a command that opens a
+  // dialog), hands `keys` the widget that keys typed there reach, and closes what was opened.
+  void Visit(Elsewhere where, const std::function<void(QWidget*)>& keys) {
+    switch (where) {
+      case Elsewhere::kEdit: keys(FocusOn(Focus::kEdit)); break;
+      case Elsewhere::kStatusField: keys(FocusOn(Focus::kStatusField)); break;
+      case Elsewhere::kPaletteButton: keys(FocusOn(Focus::kPaletteButton)); break;
+      case Elsewhere::kForeignWindow: keys(FocusOn(Focus::kForeignWindow)); break;
+      case Elsewhere::kFileDialog: {
+        // File > Open with the real dialog, which is cancelled once the keys went to it.
+        const ui::FileDialog::Hook answering = ui::FileDialog::SetTestHook({});
+        ui::FileDialog::SetDriveHook([&keys](QWidget* dialog) { keys(ui_test::KeyTarget(dialog)); });
+        EXPECT_TRUE(Frame().ChooseMenuItem(ui::ID_FILE_OPEN));
+        ui::FileDialog::SetDriveHook({});
+        ui::FileDialog::SetTestHook(answering);
+        break;
+      }
+      case Elsewhere::kListDialog:
+        ui_test::InsideDialog([] { ui_test::Click(theToolBar.GetDlgItem(kListButton), 4, 4); }, keys);
+        break;
+      case Elsewhere::kAboutDialog:
+        ui_test::InsideDialog([] { EXPECT_TRUE(Frame().ChooseMenuItem(ui::ID_APP_ABOUT)); }, keys);
+        break;
+      case Elsewhere::kMenu: ui_test::InsideMenu(&Frame(), keys); break;
+      case Elsewhere::kMessageBox: {
+        // The box that a click beside the status line shows.
+        const ui::Rect status = Client().GetStatusRect();
+        ui_test::InsideMessageBox([status] { ui_test::Click(&Client(), status.right + 2, status.top + 10); }, keys);
+        break;
+      }
+    }
+    ui::Application::ProcessEvents();
   }
 
   // The selected brush's name field in the property panel.
@@ -165,6 +202,7 @@ class ChildViewKeys : public ShellFixture {
     if (b.lightmapFile != a.lightmapFile) return Ran::kSaveLightMaps;
     if (b.objects < a.objects) return Ran::kDelete;
     if (b.selected == 0 && a.selected != 0) return Ran::kDeselect;
+    if (b.frontType != a.frontType) return Ran::kViewType;
     return Ran::kNothing;
   }
 
@@ -219,8 +257,8 @@ TEST_F(ChildViewKeys, TheShortcutTableActsOnceOnKeysItSeesAndPassesTheRestOn) {
       {Focus::kView, Qt::Key_Minus, "-", false, false, Ran::kTextureWindow, "", false, kKeypad},
       {Focus::kView, Qt::Key_F10, "", false, false, Ran::kNothing, ""},
       // Letters without their condition reach the view, which changes its type.
-      {Focus::kView, Qt::Key_L, "l", false, false, Ran::kNothing, "l"},
-      {Focus::kView, Qt::Key_R, "r", false, false, Ran::kNothing, "r"},
+      {Focus::kView, Qt::Key_L, "l", false, false, Ran::kViewType, "l"},
+      {Focus::kView, Qt::Key_R, "r", false, false, Ran::kViewType, "r"},
       {Focus::kClient, Qt::Key_P, "p", false, false, Ran::kCompile, ""},
       {Focus::kClient, Qt::Key_1, "1", false, false, Ran::kMaximise, ""},
       {Focus::kClient, Qt::Key_L, "l", false, false, Ran::kNothing, "l"},
@@ -261,24 +299,70 @@ TEST_F(ChildViewKeys, TheShortcutTableActsOnceOnKeysItSeesAndPassesTheRestOn) {
   ui::Dialog::SetModalHook(previous);
 }
 
-// The flags follow only the key messages that pass the table: a Ctrl released while an edit has
-// the focus is not seen, so Ctrl stays down for the table until a Ctrl key-up reaches it.
-TEST_F(ChildViewKeys, ACtrlReleasedInAnEditStaysDownForTheTable) {
+// Ctrl and Shift are what the keyboard holds as a key comes, wherever the modifier keys went:
+// pressed in the focused view and released in a window that takes keys of its own (where the
+// shortcut table never sees them), or pressed there and held while a key is typed in the view.
+// The key then acts as typed with the modifiers held at that moment.
+TEST_F(ChildViewKeys, KeysActWithTheModifiersHeldAsTheyCome) {
   if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
-  Prepare(false);
-  FocusOn(Focus::kView);
-  QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-  QApplication::sendEvent(QApplication::focusWidget(), &ctrlDown);
-  EXPECT_TRUE(Client().IsCtrlDown());
-  FocusOn(Focus::kEdit);
-  QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  QApplication::sendEvent(QApplication::focusWidget(), &ctrlUp);
-  EXPECT_TRUE(Client().IsCtrlDown());
-  FocusOn(Focus::kView);
-  Type(Qt::Key_Z, Qt::NoModifier, "z", false, false);
-  EXPECT_STREQ(theStatusLine.GetStatusText(), "Undo has Occured!");
-  QApplication::sendEvent(QApplication::focusWidget(), &ctrlUp);
-  EXPECT_FALSE(Client().IsCtrlDown());
+  struct Case {
+    Elsewhere where;
+    std::vector<int> modifiers;  // the modifier keys that go down or up there
+    bool pressedThere;           // else pressed in the view first, and released there
+    int key;
+    const char* text;
+    bool ctrl, shift;  // pressed in the view around the key
+    Ran ran;
+  };
+  const int ctrl = Qt::Key_Control, shift = Qt::Key_Shift;
+  const Case cases[] = {
+      {Elsewhere::kEdit, {ctrl}, false, Qt::Key_Z, "z", false, false, Ran::kNothing},
+      {Elsewhere::kStatusField, {ctrl}, false, Qt::Key_G, "g", false, false, Ran::kGroup},
+      {Elsewhere::kPaletteButton, {ctrl}, false, Qt::Key_L, "l", false, false, Ran::kViewType},
+      {Elsewhere::kForeignWindow, {ctrl}, false, Qt::Key_R, "r", false, false, Ran::kViewType},
+      {Elsewhere::kFileDialog, {shift}, false, Qt::Key_Z, "", true, false, Ran::kUndo},
+      {Elsewhere::kListDialog, {ctrl}, false, Qt::Key_Z, "z", false, false, Ran::kNothing},
+      {Elsewhere::kAboutDialog, {ctrl}, false, Qt::Key_G, "g", false, false, Ran::kGroup},
+      {Elsewhere::kMenu, {ctrl}, false, Qt::Key_Z, "z", false, false, Ran::kNothing},
+      {Elsewhere::kMessageBox, {shift}, false, Qt::Key_Z, "", true, false, Ran::kUndo},
+      {Elsewhere::kMenu, {ctrl, shift}, false, Qt::Key_Z, "", true, false, Ran::kUndo},
+      {Elsewhere::kEdit, {ctrl}, true, Qt::Key_Z, "", false, false, Ran::kUndo},
+      {Elsewhere::kForeignWindow, {ctrl}, true, Qt::Key_Z, "", false, false, Ran::kUndo},
+      {Elsewhere::kFileDialog, {ctrl}, true, Qt::Key_Z, "", false, false, Ran::kUndo},
+      {Elsewhere::kMenu, {ctrl, shift}, true, Qt::Key_Z, "", false, false, Ran::kRedo},
+      {Elsewhere::kStatusField, {ctrl}, true, Qt::Key_G, "", false, false, Ran::kUngroup},
+      {Elsewhere::kAboutDialog, {ctrl}, true, Qt::Key_L, "", false, false, Ran::kHeadlights},
+      {Elsewhere::kMessageBox, {ctrl}, true, Qt::Key_R, "", false, false, Ran::kResetCameras},
+      {Elsewhere::kPaletteButton, {shift}, true, Qt::Key_Z, "", true, false, Ran::kRedo},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(row++));
+    Prepare(false);
+    Qt::KeyboardModifiers held;
+    auto press = [&held](QWidget* to, int key) {
+      ui_test::SendKey(to, QEvent::KeyPress, key, held);
+      held |= ui_test::OwnModifier(key);
+    };
+    auto release = [&held](QWidget* to, int key) {
+      held &= ~ui_test::OwnModifier(key);
+      ui_test::SendKey(to, QEvent::KeyRelease, key, held);
+    };
+    QWidget* view = FocusOn(Focus::kView);
+    if (!c.pressedThere)
+      for (int key : c.modifiers) press(view, key);
+    int visits = 0;
+    Visit(c.where, [&](QWidget* there) {
+      ++visits;
+      for (int key : c.modifiers) c.pressedThere ? press(there, key) : release(there, key);
+    });
+    ASSERT_EQ(visits, 1);
+    FocusOn(Focus::kView);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    const EditorState before = State();
+    Type(c.key, held, QString::fromLatin1(c.text), c.ctrl, c.shift);
+    EXPECT_EQ(Explain(before, State()), c.ran);
+  }
 }
 
 }  // namespace

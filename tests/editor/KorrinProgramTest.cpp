@@ -108,10 +108,13 @@ class KorrinProgram : public ShellFixture {
   static std::vector<BaseObject*> Objects(const char* type) { return SceneObjects(type); }
 
   // Runs the action with real file dialogs and chooses the named file from the list of the
-  // first one that opens, as a user does; what that dialog listed is kept in `listed`.
-  void ChooseFromRealDialog(const QString& name, const std::function<void()>& action) {
+  // first one that opens, as a user does, after `first` got the dialog; what that dialog listed
+  // is kept in `listed`.
+  void ChooseFromRealDialog(const QString& name, const std::function<void()>& action,
+                            const std::function<void(QWidget*)>& first = {}) {
     ui::FileDialog::Hook answering = ui::FileDialog::SetTestHook({});
     ui::FileDialog::SetDriveHook([&](QWidget* dialog) {
+      if (first) first(dialog);
       listed = ui_test::ListedFiles(dialog);
       EXPECT_TRUE(ui_test::ChooseListedFile(dialog, name));
     });
@@ -1013,6 +1016,29 @@ TEST_F(KorrinProgram, WithoutADeviceTheSessionRunsAndTheProgramEndsCleanly) {
       },
       testing::ExitedWithCode(0), "");
   unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+}
+
+// Shift held in the top view for a Shift+click that places a brush, and released in the dialog
+// that chooses its model, where the program never sees it: the brush is placed, and Ctrl+Z
+// typed in the view then undoes the placing, as the keyboard holds no Shift.
+TEST_F(KorrinProgram, AShiftReleasedInThePlacingDialogIsNotHeldForCtrlZ) {
+  if (!theInterface.GetView(0)) GTEST_SKIP() << "no device";
+  Palette(kBrush);
+  R3DWindow* top = theInterface.GetView(kTop);
+  top->SetFocus();
+  ui_test::SendKey(top->widget(), QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+  const ui::Rect r = top->GetClientRect();
+  ChooseFromRealDialog(
+      "cube.j", [&] { ui_test::Click(top, r.Width() / 2, r.Height() / 2, Qt::LeftButton, Qt::ShiftModifier); },
+      [](QWidget* dialog) {
+        ui_test::SendKey(ui_test::KeyTarget(dialog), QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+      });
+  ASSERT_EQ(Objects("CSGObject").size(), 1u);
+  top->SetFocus();
+  Type(Qt::Key_Z, Qt::NoModifier, "", true, false);
+  EXPECT_STREQ(theStatusLine.GetStatusText(), "Undo has Occured!");
+  EXPECT_TRUE(Objects("CSGObject").empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 
 // A number typed into a placed model's Mass field, key by key after a click into it and Ctrl+A,

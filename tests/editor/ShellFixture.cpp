@@ -60,6 +60,6 @@ bool ShellFixture::Choose(unsigned id) {
   return chosen;
 }
 
-void ShellFixture::Type(int key, Qt::KeyboardModifiers keypad, const QString& text, bool ctrl, bool shift) {
-  ui_test::TypeChord(key, text, ctrl, shift, keypad);
+void ShellFixture::Type(int key, Qt::KeyboardModifiers withKey, const QString& text, bool ctrl, bool shift) {
+  ui_test::TypeChord(key, text, ctrl, shift, withKey);
 }

@@ -23,6 +23,7 @@ class ShellFixture : public ToolFixture {
   // Chooses the menu command as the user would.
   static bool Choose(unsigned id);
   // Presses and releases the key at the focus as typing does, inside Ctrl and Shift when asked;
-  // keypad holds Qt::KeypadModifier for keypad keys.
-  static void Type(int key, Qt::KeyboardModifiers keypad, const QString& text, bool ctrl, bool shift);
+  // withKey comes with the key alone (Qt::KeypadModifier for keypad keys, or modifiers whose keys
+  // went down in another window).
+  static void Type(int key, Qt::KeyboardModifiers withKey, const QString& text, bool ctrl, bool shift);
 };

@@ -111,16 +111,17 @@ TEST_F(CSimChildViewTest, FoldedKeysActAsTheirLetters) {
   EXPECT_TRUE(KeyDown(ui::VK_NUMPAD0 + 8));  // swallowed like H
   EXPECT_FALSE(view().IsSimulating());
 
-  // F3 is Ctrl+R only while Ctrl is held: the views take their presets back.
+  // F3 is Ctrl+R only with Ctrl held as it comes: the views take their presets back. Ctrl's own
+  // key-down is taken and holds nothing for the keys after it.
   View(1)->OnChar('t', 1, 0);
   EXPECT_FALSE(KeyDown(0x72));
   EXPECT_STREQ("Top", View(1)->GetTitle());
-  EXPECT_TRUE(KeyDown(ui::VK_CONTROL));
-  EXPECT_TRUE(KeyDown(0x72));
+  EXPECT_TRUE(KeyDown(ui::VK_CONTROL, ui::MK_CONTROL));
+  EXPECT_FALSE(KeyDown('R'));
+  EXPECT_TRUE(KeyDown(0x72, ui::MK_CONTROL));
   EXPECT_STREQ("Top", View(1)->GetTitle());
   EXPECT_FLOAT_EQ(90, View(1)->GetPitch());
   EXPECT_FALSE(KeyUp(ui::VK_CONTROL));
-  EXPECT_FALSE(KeyDown('R'));
   EXPECT_FALSE(KeyDown('L'));
 }
 

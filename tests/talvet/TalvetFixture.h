@@ -23,8 +23,9 @@ class TalvetFixture : public ::testing::Test {
   SimR3DWindow* View(int index) { return world().GetView(index); }
   // A key pressed and released as the keyboard sends it (a letter, a digit or Qt's key code).
   void Press(int qtKey);
-  // A key-down with this virtual-key code as the pre-translation hands it over.
-  bool KeyDown(unsigned vk) { return view().OnKey({ui::WM_KEYDOWN, &view(), vk, 1}); }
+  // A key-down with this virtual-key code, and the Ctrl and Shift held with it (MK_CONTROL,
+  // MK_SHIFT), as the pre-translation hands it over.
+  bool KeyDown(unsigned vk, unsigned keyState = 0) { return view().OnKey({ui::WM_KEYDOWN, &view(), vk, 1, keyState}); }
   bool KeyUp(unsigned vk) { return view().OnKey({ui::WM_KEYUP, &view(), vk, 1}); }
   // Runs the event loop for the given time.
   static void Pump(int milliseconds) { ui_test::Pump(milliseconds); }

@@ -565,3 +565,85 @@ TEST_F(TalvetProgramTest, TheRobotCameraShowsItsFilteredPictureAsItIs) {
     EXPECT_GT(lit, picture.size() / 10);
   }
 }
+
+// Ctrl is what the keyboard holds as a key comes, wherever the Ctrl key itself went. Pressed in
+// the view and released in the File menu, the About dialog, a message box or another program's
+// window, R and L then reach the view as its own keys; pressed there and held while the view is
+// clicked, Ctrl+R puts the panned camera back to its preset and Ctrl+L switches the headlights,
+// and the view stays Top.
+TEST_F(TalvetProgramTest, KeysActWithTheCtrlHeldAsTheyCome) {
+  ASSERT_NE(nullptr, world().GetDevice()) << "no device";
+  enum class Elsewhere { kMenu, kAbout, kMessageBox, kForeignWindow };
+  enum class Then { kRight, kLeft, kPreset, kHeadlights };
+  struct Case {
+    Elsewhere where;
+    bool pressedThere;  // else pressed in the view, and released there
+    int key;
+    Then then;
+  };
+  const Case cases[] = {
+      {Elsewhere::kMenu, false, Qt::Key_R, Then::kRight},
+      {Elsewhere::kAbout, false, Qt::Key_L, Then::kLeft},
+      {Elsewhere::kMessageBox, false, Qt::Key_R, Then::kRight},
+      {Elsewhere::kForeignWindow, false, Qt::Key_L, Then::kLeft},
+      {Elsewhere::kMenu, true, Qt::Key_R, Then::kPreset},
+      {Elsewhere::kAbout, true, Qt::Key_L, Then::kHeadlights},
+      {Elsewhere::kMessageBox, true, Qt::Key_R, Then::kPreset},
+      {Elsewhere::kForeignWindow, true, Qt::Key_R, Then::kPreset},
+  };
+  // Import Map over a missing robot description shows a box.
+  const auto messageBox = [this] {
+    const std::string description = testing_support::ReadBytes(Robot::kPath);
+    std::filesystem::remove(sys::HostPath(Robot::kPath));
+    EXPECT_TRUE(frame->ChooseMenuItem(CSimChildView::kImportMap));
+    testing_support::WriteBytes(Robot::kPath, description);
+  };
+  SimR3DWindow* shown = View(0);
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(row++));
+    // The view made a Top view, its camera then panned by a Ctrl-drag with the right button.
+    ui_test::Click(shown, 20, 20);
+    ui_test::TypeChord(Qt::Key_T, "t");
+    ASSERT_STREQ("Top", shown->GetTitle());
+    const Vector3 preset = shown->GetEye();
+    shown->OnMouseMove(ui::MK_CONTROL | ui::MK_RBUTTON, {60, 40});
+    ASSERT_GT(Distance(shown->GetEye(), preset), 0.01f);
+    const bool headlight = shown->IsHeadlightOn();
+
+    Qt::KeyboardModifiers held;
+    if (!c.pressedThere) {
+      ui_test::SendKey(shown->widget(), QEvent::KeyPress, Qt::Key_Control, held);
+      held = Qt::ControlModifier;
+    }
+    int visits = 0;
+    const auto keys = [&](QWidget* there) {
+      ++visits;
+      if (c.pressedThere) {
+        ui_test::SendKey(there, QEvent::KeyPress, Qt::Key_Control, held);
+        held = Qt::ControlModifier;
+      } else {
+        held = Qt::NoModifier;
+        ui_test::SendKey(there, QEvent::KeyRelease, Qt::Key_Control, held);
+      }
+    };
+    switch (c.where) {
+      case Elsewhere::kMenu: ui_test::InsideMenu(frame, keys); break;
+      case Elsewhere::kAbout:
+        ui_test::InsideDialog([this] { EXPECT_TRUE(frame->ChooseMenuItem(ui::ID_APP_ABOUT)); }, keys);
+        break;
+      case Elsewhere::kMessageBox: ui_test::InsideMessageBox(messageBox, keys); break;
+      case Elsewhere::kForeignWindow: keys(ui_test::FocusedForeignWindow(frame)); break;
+    }
+    ASSERT_EQ(visits, 1);
+    ui_test::Click(shown, 20, 20, Qt::LeftButton, held);
+    ASSERT_EQ(shown->widget(), QApplication::focusWidget());
+    const QString text = c.pressedThere ? QString() : QString(QChar(c.key).toLower());
+    ui_test::TypeChord(c.key, text, false, false, held);
+
+    const char* title = c.then == Then::kRight ? "Right" : c.then == Then::kLeft ? "Left" : "Top";
+    EXPECT_STREQ(title, shown->GetTitle());
+    EXPECT_EQ(c.then == Then::kPreset, Distance(shown->GetEye(), preset) < 1e-4f);
+    EXPECT_EQ(c.then == Then::kHeadlights, shown->IsHeadlightOn() != headlight);
+  }
+}

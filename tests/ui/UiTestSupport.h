@@ -1,21 +1,29 @@
 #pragma once
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "platform/sys/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/QtMessageBoxes.h"
 #include "platform/ui/Wnd.h"
 
 namespace ui_test {
@@ -45,38 +53,131 @@ inline bool WiderThanTheField(ui::Wnd& field) {
   return QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
 }
 
+// The modifier that a modifier key itself sets (none for other keys).
+inline Qt::KeyboardModifiers OwnModifier(int key) {
+  switch (key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Meta: return Qt::MetaModifier;
+    default: return Qt::NoModifier;
+  }
+}
+
+// Sends a key event as the window system does, `held` being the modifiers held besides the key
+// itself. The event carries the state before the key, so Qt reports a modifier key's press with
+// its own modifier and its release without it (as it does for a real keyboard), and any other
+// key with `held`.
+inline void SendKey(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers held, const QString& text = {}) {
+  const Qt::KeyboardModifiers own = OwnModifier(key);
+  QKeyEvent event(type, key, type == QEvent::KeyPress ? held & ~own : held | own, text);
+  QApplication::sendEvent(to, &event);
+}
+
 // Types a key into the focused widget as the keyboard does, with Ctrl and Shift pressed around
-// it when asked, and held as modifiers together with `held` (the keypad's, say); `text` is
-// the character the key makes (none for a chord with Ctrl).
+// it when asked, and held as modifiers; `withKey` comes with the key alone (Qt::KeypadModifier
+// of a keypad key, or modifiers whose keys went down in another window); `text` is the
+// character the key makes (none for a chord with Ctrl).
 inline void TypeChord(int key, const QString& text, bool ctrl = false, bool shift = false,
-                      Qt::KeyboardModifiers held = Qt::NoModifier) {
-  auto send = [&held](QEvent::Type type, int k, const QString& t) {
-    QKeyEvent event(type, k, held, t);
-    QApplication::sendEvent(QApplication::focusWidget(), &event);
+                      Qt::KeyboardModifiers withKey = Qt::NoModifier) {
+  auto send = [](QEvent::Type type, int k, Qt::KeyboardModifiers held, const QString& t = {}) {
+    SendKey(QApplication::focusWidget(), type, k, held, t);
   };
+  Qt::KeyboardModifiers held;
   if (ctrl) {
-    send(QEvent::KeyPress, Qt::Key_Control, {});
+    send(QEvent::KeyPress, Qt::Key_Control, held);
     held |= Qt::ControlModifier;
   }
   if (shift) {
-    send(QEvent::KeyPress, Qt::Key_Shift, {});
+    send(QEvent::KeyPress, Qt::Key_Shift, held);
     held |= Qt::ShiftModifier;
   }
-  send(QEvent::KeyPress, key, text);
-  send(QEvent::KeyRelease, key, text);
-  if (shift) send(QEvent::KeyRelease, Qt::Key_Shift, {});
-  if (ctrl) send(QEvent::KeyRelease, Qt::Key_Control, {});
+  send(QEvent::KeyPress, key, held | withKey, text);
+  send(QEvent::KeyRelease, key, held | withKey, text);
+  if (shift) {
+    held &= ~Qt::ShiftModifier;
+    send(QEvent::KeyRelease, Qt::Key_Shift, held);
+  }
+  if (ctrl) {
+    held &= ~Qt::ControlModifier;
+    send(QEvent::KeyRelease, Qt::Key_Control, held);
+  }
 }
 
-// Sends a key press and release to the focused widget (or the window's widget), as typing does.
+// Sends a key press and release to the focused widget (or the window's widget), as typing does
+// while `modifiers` are held.
 inline void PressKey(ui::Wnd* fallback, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                      const QString& text = QString()) {
   QWidget* target = QApplication::focusWidget();
   if (!target && fallback) target = fallback->widget();
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-  QApplication::sendEvent(target, &release);
+  SendKey(target, QEvent::KeyPress, key, modifiers, text);
+  SendKey(target, QEvent::KeyRelease, key, modifiers, text);
+}
+
+// The widget of a window that keys typed into it reach: its focus widget, else the window.
+inline QWidget* KeyTarget(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == window || window->isAncestorOf(focus)) ? focus : window;
+}
+
+// Runs `action`, which shows a modal window of Qt's own (a message box, a file dialog); once the
+// window is up, `inside` gets it, and then it is cancelled as Escape does, so the action goes on.
+inline void InsideModal(const std::function<void()>& action, const std::function<void(QWidget*)>& inside) {
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll.stop();
+    inside(dialog);
+    dialog->reject();
+  });
+  poll.start();
+  action();
+}
+
+// Runs `action`, which shows a message box; the box is a real one, handed to `inside` and then
+// cancelled, whatever handler the test had installed.
+inline void InsideMessageBox(const std::function<void()>& action, const std::function<void(QWidget*)>& inside) {
+  ui::QtMessageBoxes shown;
+  sys::MessageBoxHandler* installed = sys::SetMessageBoxHandler(&shown);
+  InsideModal(action, inside);
+  sys::SetMessageBoxHandler(installed);
+}
+
+// Runs `action`, which runs one of the program's own dialogs modally; the dialog shows and
+// takes the focus, `inside` gets the widget that keys typed into it reach, and the dialog is
+// then cancelled.
+inline void InsideDialog(const std::function<void()>& action, const std::function<void(QWidget*)>& inside) {
+  const ui::Dialog::ModalHook previous = ui::Dialog::SetModalHook([&inside](ui::Dialog& dialog) {
+    dialog.ShowWindow(ui::SW_SHOW);
+    dialog.SetFocus();
+    inside(KeyTarget(dialog.widget()));
+    dialog.EndDialog(sys::IDCANCEL);
+  });
+  action();
+  ui::Dialog::SetModalHook(previous);
+}
+
+// A window of Qt's own, shown with the focus, that goes with its owner's widget; the program
+// never sees its keys, as it never sees another program's.
+inline QWidget* FocusedForeignWindow(ui::Wnd* owner) {
+  auto* window = new QWidget(owner->widget(), Qt::Window);
+  window->setFocusPolicy(Qt::StrongFocus);
+  window->show();
+  window->activateWindow();
+  ui::Application::ProcessEvents();
+  window->setFocus();
+  return window;
+}
+
+// Opens the first menu of the window's menu bar, hands it to `inside` and closes it again.
+inline void InsideMenu(ui::Wnd* frame, const std::function<void(QWidget*)>& inside) {
+  QMenu* menu = frame->widget()->findChild<QMenuBar*>()->actions().front()->menu();
+  menu->popup(frame->widget()->mapToGlobal(QPoint(10, 10)));
+  QApplication::processEvents();
+  inside(menu);
+  menu->close();
 }
 
 inline void TypeText(ui::Wnd* fallback, const std::string& text) {

@@ -165,8 +165,15 @@ class Client : public Wnd {
 
 class Frame : public FrameWnd {
  public:
+  struct KeyMessage {
+    unsigned message;
+    uintptr_t key;
+    unsigned keyState;
+    bool operator==(const KeyMessage&) const = default;
+  };
   Client client;
   std::vector<unsigned> preKeys;
+  std::vector<KeyMessage> keyMessages;
   Frame() {
     MapCommand(ID_FILE_OPEN, [this] { client.log.push_back("frame open"); });
     MapCommand(ID_FILE_SAVE, [this] { client.log.push_back("frame save"); });
@@ -175,6 +182,7 @@ class Frame : public FrameWnd {
     return client.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 1000, 0), this, AFX_IDW_PANE_FIRST) ? 0 : -1;
   }
   bool PreTranslateMessage(Msg* msg) override {
+    keyMessages.push_back({msg->message, msg->wParam, msg->keyState});
     if (msg->message != WM_KEYDOWN) return false;
     preKeys.push_back(static_cast<unsigned>(msg->wParam));
     return msg->wParam == 'P';
@@ -247,13 +255,21 @@ TEST_F(WindowTest, StatusBarTogglesFromTheViewMenu) {
   EXPECT_FALSE(frame.IsStatusBarVisible());
 }
 
-TEST_F(WindowTest, KeysPassThePreTranslationAndThenBecomeKeyDownAndCharacter) {
+// An application whose main window is a shown frame, with the focus in its client.
+struct ShownFrame {
   TestApp app;
   Frame frame;
-  app.SetMainWnd(&frame);
-  ASSERT_TRUE(frame.LoadFrame("Korrin", TestMenu(), WS_OVERLAPPEDWINDOW));
-  frame.ShowWindow(SW_SHOW);
-  frame.client.SetFocus();
+  ShownFrame() {
+    app.SetMainWnd(&frame);
+    EXPECT_TRUE(frame.LoadFrame("Korrin", TestMenu(), WS_OVERLAPPEDWINDOW));
+    frame.ShowWindow(SW_SHOW);
+    frame.client.SetFocus();
+  }
+};
+
+TEST_F(WindowTest, KeysPassThePreTranslationAndThenBecomeKeyDownAndCharacter) {
+  ShownFrame shown;
+  Frame& frame = shown.frame;
   Recorder* target = nullptr;
   Recorder focusable;
   ASSERT_TRUE(focusable.Create("", WS_CHILD | WS_VISIBLE, Rect(0, 0, 50, 50), &frame.client, 3));
@@ -266,6 +282,25 @@ TEST_F(WindowTest, KeysPassThePreTranslationAndThenBecomeKeyDownAndCharacter) {
   EXPECT_EQ(frame.preKeys, (std::vector<unsigned>{'G', 'P'}));
   EXPECT_EQ(target->keys, (std::vector<unsigned>{'G'}));
   EXPECT_EQ(target->chars, (std::vector<unsigned>{'g'}));
+}
+
+// A key message carries the Ctrl and Shift held with its key, as the keyboard reports them: a
+// modifier key's own key-down holds it, its key-up no longer does, and the keypad is no
+// modifier.
+TEST_F(WindowTest, KeyMessagesCarryTheModifiersHeldWithTheKey) {
+  ShownFrame shown;
+  Frame& frame = shown.frame;
+  ui_test::TypeChord(Qt::Key_G, "", true, true);
+  ui_test::TypeChord(Qt::Key_4, "4", false, false, Qt::KeypadModifier);
+  const unsigned both = MK_CONTROL | MK_SHIFT;
+  EXPECT_EQ(frame.keyMessages, (std::vector<Frame::KeyMessage>{{WM_KEYDOWN, VK_CONTROL, MK_CONTROL},
+                                                               {WM_KEYDOWN, VK_SHIFT, both},
+                                                               {WM_KEYDOWN, 'G', both},
+                                                               {WM_KEYUP, 'G', both},
+                                                               {WM_KEYUP, VK_SHIFT, MK_CONTROL},
+                                                               {WM_KEYUP, VK_CONTROL, 0},
+                                                               {WM_KEYDOWN, VK_NUMPAD0 + 4, 0},
+                                                               {WM_KEYUP, VK_NUMPAD0 + 4, 0}}));
 }
 
 }  // namespace
