@@ -11,31 +11,31 @@ using Action = CSimChildView::KeyAction;
 
 const std::vector<CSimChildView::KeyBinding>& CSimChildView::KeyTable() {
   static const std::vector<KeyBinding> table = {
-      {ui::WM_KEYDOWN, ui::VK_CONTROL, false, Action::Swallow, true},
-      {ui::WM_KEYDOWN, ui::VK_SHIFT, false, Action::Swallow, true},
-      {ui::WM_KEYDOWN, 'n', false, Action::Maximise, true},
-      {ui::WM_KEYDOWN, 'm', false, Action::Restore, true},
-      {ui::WM_KEYDOWN, ui::VK_DELETE, false, Action::Swallow, true},
-      {ui::WM_KEYDOWN, 'h', false, Action::Swallow, true},
-      {ui::WM_KEYDOWN, ui::VK_ESCAPE, false, Action::Swallow, true},
-      {ui::WM_KEYDOWN, 'l', true, Action::Headlights, true},
-      {ui::WM_KEYDOWN, 'r', true, Action::ResetCameras, true},
-      {ui::WM_KEYDOWN, 's', false, Action::ToggleSimulation, true},
-      {ui::WM_KEYDOWN, ui::VK_UP, false, Action::Drive, false},
-      {ui::WM_KEYDOWN, ui::VK_DOWN, false, Action::Drive, false},
-      {ui::WM_KEYDOWN, ui::VK_LEFT, false, Action::Drive, false},
-      {ui::WM_KEYDOWN, ui::VK_RIGHT, false, Action::Drive, false},
-      {ui::WM_KEYDOWN, ui::VK_INSERT, false, Action::Drive, false},
-      {ui::WM_KEYDOWN, '0', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '1', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '2', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '3', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '4', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '5', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '6', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '7', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '8', false, Action::Profiler, false},
-      {ui::WM_KEYDOWN, '9', false, Action::Profiler, false},
+      {ui::VK_CONTROL, false, Action::Swallow, true},
+      {ui::VK_SHIFT, false, Action::Swallow, true},
+      {'n', false, Action::Maximise, true},
+      {'m', false, Action::Restore, true},
+      {ui::VK_DELETE, false, Action::Swallow, true},
+      {'h', false, Action::Swallow, true},
+      {ui::VK_ESCAPE, false, Action::Swallow, true},
+      {'l', true, Action::Headlights, true},
+      {'r', true, Action::ResetCameras, true},
+      {'s', false, Action::ToggleSimulation, true},
+      {ui::VK_UP, false, Action::Drive, false},
+      {ui::VK_DOWN, false, Action::Drive, false},
+      {ui::VK_LEFT, false, Action::Drive, false},
+      {ui::VK_RIGHT, false, Action::Drive, false},
+      {ui::VK_INSERT, false, Action::Drive, false},
+      {'0', false, Action::Profiler, false},
+      {'1', false, Action::Profiler, false},
+      {'2', false, Action::Profiler, false},
+      {'3', false, Action::Profiler, false},
+      {'4', false, Action::Profiler, false},
+      {'5', false, Action::Profiler, false},
+      {'6', false, Action::Profiler, false},
+      {'7', false, Action::Profiler, false},
+      {'8', false, Action::Profiler, false},
+      {'9', false, Action::Profiler, false},
   };
   return table;
 }
@@ -99,10 +99,11 @@ bool CSimChildView::PreTranslateMessage(ui::Msg* msg) {
 }
 
 bool CSimChildView::OnKey(const ui::Msg& msg) {
+  if (msg.message != ui::WM_KEYDOWN) return false;
   const int key = std::tolower(static_cast<int>(msg.wParam));
   const bool ctrl = msg.keyState & ui::MK_CONTROL;
   for (const KeyBinding& binding : KeyTable()) {
-    if (binding.message != msg.message || binding.key != key || (binding.needsCtrl && !ctrl)) continue;
+    if (binding.key != key || (binding.needsCtrl && !ctrl)) continue;
     Perform(binding.action, key);
     return binding.handled;
   }

@@ -17,13 +17,12 @@ class CSimChildView : public ui::Wnd {
   // What a key does; `handled` keys go no further, the others reach the focused window.
   enum class KeyAction { Maximise, Restore, Swallow, Headlights, ResetCameras, ToggleSimulation, Drive, Profiler };
   struct KeyBinding {
-    unsigned message;
     int key;  // after tolower of the virtual-key code
     bool needsCtrl;  // Ctrl held as the key came
     KeyAction action;
     bool handled;
   };
-  // The key table, first match wins; a key not in it does nothing and is not handled.
+  // The table of key-downs, first match wins; a key not in it does nothing and is not handled.
   static const std::vector<KeyBinding>& KeyTable();
 
   CSimChildView();
@@ -35,7 +34,7 @@ class CSimChildView : public ui::Wnd {
   void OnPaint() override;
   bool OnEraseBkgnd(ui::DC* dc) override { return true; }
   bool PreTranslateMessage(ui::Msg* msg) override;
-  // Acts on a key-down or key-up; true when the key is handled.
+  // Acts on a key-down; true when the key is handled (never a key-up).
   bool OnKey(const ui::Msg& msg);
   void OnImportMap();
 
